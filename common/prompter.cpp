@@ -1,0 +1,5 @@
+#include "common/prompter.h"
+
+namespace rk {
+Prompter::~Prompter() = default;
+}

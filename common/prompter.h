@@ -1,0 +1,48 @@
+#pragma once
+// The one way operations talk to the person at the counter.
+//
+// Operations never open widgets. They report messages and ask questions
+// through a Prompter; windows implement it with real message boxes, tests
+// with a scripted double that answers from a queue and records every text.
+// A subsystem that needs small value dialogs (payment, change, period, ...)
+// declares its own interface deriving from Prompter.
+
+#include <QFlags>
+#include <QString>
+
+namespace rk {
+
+enum class Icon { None, Information, Warning, Question, Error };
+
+enum class Answer { None = 0, Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+Q_DECLARE_FLAGS(Answers, Answer)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Answers)
+
+class Prompter {
+public:
+    virtual ~Prompter();
+
+    // A message box with an OK button. An empty caption is the plain
+    // message window that has no caption of its own.
+    virtual void message(const QString& caption, const QString& text, Icon icon) = 0;
+
+    // A question; returns the button pressed (Cancel/No when closed).
+    virtual Answer ask(const QString& caption, const QString& text, Icon icon,
+                       Answers buttons) = 0;
+
+    // Conveniences for the two common shapes.
+    bool confirmOkCancel(const QString& caption, const QString& text, Icon icon)
+    {
+        return ask(caption, text, icon, Answer::Ok | Answer::Cancel) == Answer::Ok;
+    }
+    bool confirmYesNo(const QString& caption, const QString& text, Icon icon = Icon::Question)
+    {
+        return ask(caption, text, icon, Answer::Yes | Answer::No) == Answer::Yes;
+    }
+};
+
+// The two captions the system's message boxes carry.
+inline const QString kCaptionQuorvane = QStringLiteral("Quorvane");
+inline const QString kCaptionQuorVane = QStringLiteral("QuorVane");
+
+} // namespace rk

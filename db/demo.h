@@ -1,0 +1,14 @@
+#pragma once
+// The demonstration store: a believable small shop to learn the counter on.
+
+#include <QDate>
+#include <QSqlDatabase>
+
+namespace db {
+
+// Fills a freshly created store (schema and seed rows present) with
+// categories, members, rental items and products. Deterministic: the same
+// `today` gives the same store.
+void fillDemoStore(const QSqlDatabase& db, const QDate& today);
+
+} // namespace db

@@ -1,0 +1,109 @@
+#include "db/engine.h"
+#include "db/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <ibase.h>
+
+namespace db {
+
+namespace {
+
+const char* const kSystemRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+
+QString systemRoot()
+{
+    // The Debian package's root; the library folder for other multiarch
+    // layouts is found the same way.
+    if (QFileInfo::exists(QString::fromLatin1(kSystemRoot)))
+        return QString::fromLatin1(kSystemRoot);
+    for (const QString& candidate : QDir(QStringLiteral("/usr/lib")).entryList({"*-linux-gnu"}, QDir::Dirs)) {
+        const QString p = QStringLiteral("/usr/lib/%1/firebird/3.0").arg(candidate);
+        if (QFileInfo::exists(p))
+            return p;
+    }
+    return QStringLiteral("/usr/lib/firebird/3.0");
+}
+
+void linkInto(const QString& root, const QString& name, const QString& target)
+{
+    const QString link = root + QLatin1Char('/') + name;
+    QFileInfo info(link);
+    if (info.isSymLink() && info.symLinkTarget() == target)
+        return;
+    QFile::remove(link);
+    QFile::link(target, link);
+}
+
+QString isc(const ISC_STATUS* status)
+{
+    QString text;
+    char buf[1024];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p)) {
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromLocal8Bit(buf);
+    }
+    return text;
+}
+
+} // namespace
+
+void prepareEmbeddedEngine(const QString& runtimeBase)
+{
+    static bool done = false;
+    if (done)
+        return;
+    QString base = runtimeBase;
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath() + QStringLiteral("/reelkeeper");
+    const QString root = base + QStringLiteral("/firebird");
+    const QString lock = base + QStringLiteral("/firebird-lock");
+    QDir().mkpath(root);
+    QDir().mkpath(lock);
+
+    const QString sys = systemRoot();
+    for (const char* name : {"plugins", "intl", "UDF", "firebird.msg", "plugins.conf"})
+        linkInto(root, QString::fromLatin1(name), sys + QLatin1Char('/') + QString::fromLatin1(name));
+
+    QFile conf(root + QStringLiteral("/firebird.conf"));
+    if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream out(&conf);
+        out << "# Written by Reel Keeper for its embedded engine.\n"
+               "ServerMode = SuperClassic\n"
+               "Providers = Engine12, Remote, Loopback\n";
+    }
+    qputenv("FIREBIRD", QFile::encodeName(root));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+    done = true;
+}
+
+void createDatabase(const QString& databasePath, const QString& user, const QString& password)
+{
+    QString escapedPath = databasePath;
+    escapedPath.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString escapedUser = user;
+    escapedUser.replace(QLatin1Char('\''), QStringLiteral("''"));
+    QString escapedPass = password;
+    escapedPass.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QByteArray sql =
+        QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8")
+            .arg(escapedPath, escapedUser, escapedPass)
+            .toUtf8();
+
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle dbh = 0;
+    isc_tr_handle trh = 0;
+    if (isc_dsql_execute_immediate(status, &dbh, &trh, 0, sql.constData(), 3, nullptr))
+        throw Error(isc(status));
+    isc_detach_database(status, &dbh);
+}
+
+} // namespace db

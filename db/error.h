@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+// A failed database statement. what() carries the database's own message.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+} // namespace db

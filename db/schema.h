@@ -1,0 +1,35 @@
+#pragma once
+// The store database's schema: tables, generators, triggers, indexes and
+// the seed rows of an empty store.
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace db {
+
+// Money columns are NUMERIC(18,4): a Currency written and read back is
+// unchanged.
+inline constexpr const char* kMoney = "NUMERIC(18,4)";
+
+// Creates every table, generator, trigger and index of a current store on
+// an empty database, then the seed rows. One transaction per statement
+// group; throws db::Error.
+void createSchema(const QSqlDatabase& db);
+
+// Inserts the seed rows of an empty store (worker "Admin", SETUP 1-10,
+// CLOSDAYS, PDATA, OFFERS, MAIL 1-4, BARCODE rows).
+void insertSeedRows(const QSqlDatabase& db);
+
+// The counter's lookup indexes: name and definition. ensureIndexes() creates
+// those missing (older stores get them at start-up).
+struct IndexDef {
+    const char* name;
+    const char* ddl;
+};
+const std::vector<IndexDef>& lookupIndexes();
+void ensureIndexes(const QSqlDatabase& db);
+
+// Names of the tables a current store holds.
+QStringList storeTables();
+
+} // namespace db

@@ -1,0 +1,177 @@
+// An older store brought up to date in place; a second run changes nothing.
+
+#include "db/connection.h"
+#include "db/engine.h"
+#include "db/query.h"
+#include "db/upgrade.h"
+#include "testsupport/teststore.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The store as an older version left it: no RENEWALS, no return times,
+// FILMLOG.DUEDATE a DATE without TEST, no audit tables, no PREPAID.
+void buildOldStore(const QSqlDatabase& db)
+{
+    const QStringList ddl = {
+        "CREATE DOMAIN D_BOOL AS SMALLINT DEFAULT 0 NOT NULL CHECK (VALUE IN (0,1))",
+        "CREATE TABLE WORKERS (WID INTEGER NOT NULL PRIMARY KEY, ID VARCHAR(30), FIRSTNAME VARCHAR(30), LASTNAME VARCHAR(30), PASSWORD VARCHAR(30), REPORTS SMALLINT, PROGOPTIONS SMALLINT, MODUSERS SMALLINT, RENT SMALLINT, ITEMS SMALLINT, ACCOUNTS SMALLINT, RENTALS SMALLINT, MEMBERS SMALLINT, PRODUCTS SMALLINT, VOIDTRANS SMALLINT)",
+        "CREATE TABLE SUBSCRIBERS (SUBSID INTEGER NOT NULL PRIMARY KEY, ID VARCHAR(60) NOT NULL, FIRSTNAME VARCHAR(40), LASTNAME VARCHAR(40), PASSWORD VARCHAR(100), \"EXPIRY DATE\" DATE, ACCBAL NUMERIC(15,2), \"CREDIT CARD\" VARCHAR(50))",
+        "CREATE TABLE INVENTORY (FILMID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(150), REF VARCHAR(60) NOT NULL, \"GROUP\" VARCHAR(40), AVAIL VARCHAR(200), DUE DATE)",
+        "CREATE TABLE MEDIACATEGORY (CATID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(50))",
+        "CREATE TABLE PRODUCTS (PRODID INTEGER NOT NULL PRIMARY KEY, ID VARCHAR(40) NOT NULL, NAME VARCHAR(70) NOT NULL, PRICE NUMERIC(15,2) NOT NULL)",
+        "CREATE TABLE TRANS (TRANSID INTEGER NOT NULL PRIMARY KEY, SUBSID INTEGER, TDATE DATE, TOTAL NUMERIC(15,2))",
+        "CREATE TABLE FILMLOG (LOGID INTEGER NOT NULL PRIMARY KEY, TRANSID INTEGER, FILMID INTEGER, RETURNED SMALLINT, DUEDATE DATE)",
+        "CREATE TABLE SALES (SALESID INTEGER NOT NULL PRIMARY KEY, TRANSREF INTEGER, QTY INTEGER)",
+        "CREATE TABLE ACCOUNTS (ACCID INTEGER NOT NULL PRIMARY KEY, SUBSID INTEGER, AMOUNT NUMERIC(15,2))",
+        "CREATE TABLE RESERVATIONS (RESID INTEGER NOT NULL PRIMARY KEY, CUSTID INTEGER, FILMID INTEGER, RENTALDATE DATE)",
+        "CREATE TABLE POINTS (SUBSID INTEGER, PTS INTEGER)",
+        "CREATE TABLE CLOSDAYS (SUN SMALLINT, MON SMALLINT, \"START\" VARCHAR(10), ENDD VARCHAR(10))",
+        "CREATE TABLE PDATA (POLPORTTYPE INTEGER, POLDATA INTEGER NOT NULL)",
+        "CREATE TABLE OFFERS (OFFER1DAYS INTEGER NOT NULL)",
+        "CREATE TABLE SETUP (SID SMALLINT NOT NULL, STR VARCHAR(100), INTT INTEGER)",
+        "CREATE GENERATOR GEN_TRANS_ID",
+    };
+    for (const QString& s : ddl)
+        db::execDirect(db, s);
+    const QStringList rows = {
+        "INSERT INTO WORKERS (WID, ID, FIRSTNAME, PASSWORD) VALUES (1, 'Admin', 'Admin', 'secret')",
+        "INSERT INTO SUBSCRIBERS (SUBSID, ID, ACCBAL) VALUES (1, 'M1', -2.50)",
+        "INSERT INTO INVENTORY (FILMID, TITLE, REF) VALUES (1, 'Old Film', 'R1')",
+        "INSERT INTO MEDIACATEGORY (CATID, NAME) VALUES (1, 'Std')",
+        "INSERT INTO PRODUCTS (PRODID, ID, NAME, PRICE) VALUES (1, 'P1', 'Cola', 1.50)",
+        "INSERT INTO TRANS (TRANSID, SUBSID, TDATE, TOTAL) VALUES (1, 1, '2019-05-01', 3.99)",
+        "INSERT INTO FILMLOG (LOGID, TRANSID, FILMID, RETURNED, DUEDATE) VALUES (1, 1, 1, 0, '2019-05-03')",
+        "INSERT INTO FILMLOG (LOGID, TRANSID, FILMID, RETURNED, DUEDATE) VALUES (2, 1, 1, 1, '2019-12-31')",
+        "INSERT INTO SALES (SALESID, TRANSREF, QTY) VALUES (1, 1, 2)",
+        "INSERT INTO ACCOUNTS (ACCID, SUBSID, AMOUNT) VALUES (1, 1, 2.50)",
+        "INSERT INTO RESERVATIONS (RESID, CUSTID, FILMID, RENTALDATE) VALUES (1, 1, 1, '2019-06-01')",
+        "INSERT INTO POINTS (SUBSID, PTS) VALUES (1, 3)",
+        "INSERT INTO CLOSDAYS (SUN, MON, \"START\", ENDD) VALUES (1, 0, 'Fri', 'Mon')",
+        "INSERT INTO PDATA (POLPORTTYPE, POLDATA) VALUES (2, 8)",
+        "INSERT INTO OFFERS (OFFER1DAYS) VALUES (0)",
+        "INSERT INTO SETUP (SID, STR, INTT) VALUES (1, 'Old Store', 8)",
+    };
+    for (const QString& s : rows)
+        db::execDirect(db, s);
+}
+
+// Every user relation, field, type, index, trigger and generator, as text.
+QString metadata(const QSqlDatabase& db)
+{
+    QStringList out;
+    db::Query f(db, QStringLiteral(
+        "SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME) || ':' || F.RDB$FIELD_TYPE || ':' || "
+        "COALESCE(F.RDB$FIELD_SCALE, 0) || ':' || COALESCE(F.RDB$CHARACTER_LENGTH, 0) FROM RDB$RELATION_FIELDS RF "
+        "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "WHERE COALESCE(RF.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    f.exec();
+    while (f.next())
+        out << f.value(0).toString();
+    for (const char* sql : {"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 ORDER BY 1",
+                            "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 ORDER BY 1",
+                            "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 ORDER BY 1"}) {
+        db::Query q(db, QString::fromLatin1(sql));
+        q.exec();
+        while (q.next())
+            out << q.value(0).toString();
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+struct OldStore {
+    QTemporaryDir dir;
+    db::Connection conn{QStringLiteral("old-store")};
+    OldStore()
+    {
+        db::prepareEmbeddedEngine(QDir::tempPath() + QStringLiteral("/reelkeeper-test-runtime"));
+        const QString path = dir.path() + QStringLiteral("/OLD.FDB");
+        db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
+        db::ConnectionParams p;
+        p.databasePath = path;
+        conn.open(p);
+        buildOldStore(conn.database());
+    }
+};
+
+} // namespace
+
+TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
+{
+    OldStore old;
+    const QSqlDatabase db = old.conn.database();
+
+    ASSERT_EQ(db::upgradeSchema(db), db::UpgradeResult::Current);
+    db::ensurePrepaid(db);
+
+    rk::test::TestStore probe; // only to compare with the types of a current store
+    auto scalar = [&](const char* sql) {
+        db::Query q(db, QString::fromLatin1(sql));
+        q.exec();
+        return q.next() ? q.value(0) : QVariant();
+    };
+
+    // New tables exist and take rows; triggers fill keys.
+    db::execDirect(db, QStringLiteral("INSERT INTO RENEWALS (RENID, FILMID) VALUES (1, 1)"));
+    db::execDirect(db, QStringLiteral("INSERT INTO DELTRANS (TRANSID) VALUES (1)"));
+    db::execDirect(db, QStringLiteral("INSERT INTO DELDETAIL (DTID) VALUES (1)"));
+    db::execDirect(db, QStringLiteral("INSERT INTO PREPAID (PTS) VALUES (5)"));
+    EXPECT_EQ(scalar("SELECT DTID FROM DELTRANS").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT DDID FROM DELDETAIL").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT PREPID FROM PREPAID").toInt(), 1);
+
+    // Return times at 23:00 on every weekday.
+    for (const char* c : {"RETMON", "RETTUE", "RETWED", "RETTHUR", "RETFRI", "RETSAT", "RETSUN"})
+        EXPECT_EQ(scalar(qPrintable(QStringLiteral("SELECT %1 FROM CLOSDAYS").arg(QLatin1String(c)))).toTime(), QTime(23, 0)) << c;
+
+    // Due days kept, now at midnight with a time of day.
+    db::Query due(db, QStringLiteral("SELECT LOGID, DUEDATE, TEST FROM FILMLOG ORDER BY LOGID"));
+    due.exec();
+    ASSERT_TRUE(due.next());
+    EXPECT_EQ(due.dateTime(QStringLiteral("DUEDATE")), rk::wallTime(QDate(2019, 5, 3)));
+    EXPECT_TRUE(due.isNull(QStringLiteral("TEST")));
+    ASSERT_TRUE(due.next());
+    EXPECT_EQ(due.dateTime(QStringLiteral("DUEDATE")), rk::wallTime(QDate(2019, 12, 31)));
+    db::execDirect(db, QStringLiteral("UPDATE FILMLOG SET DUEDATE = '2019-05-03 18:30:00' WHERE LOGID = 1"));
+    EXPECT_EQ(scalar("SELECT CAST(DUEDATE AS VARCHAR(30)) FROM FILMLOG WHERE LOGID = 1").toString().left(16), QStringLiteral("2019-05-03 18:30"));
+
+    // Every old row is still there.
+    EXPECT_EQ(scalar("SELECT PASSWORD FROM WORKERS").toString(), QStringLiteral("secret"));
+    EXPECT_EQ(scalar("SELECT ID FROM SUBSCRIBERS").toString(), QStringLiteral("M1"));
+    EXPECT_EQ(scalar("SELECT TITLE FROM INVENTORY").toString(), QStringLiteral("Old Film"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM FILMLOG").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT PTS FROM POINTS").toInt(), 3);
+    EXPECT_EQ(scalar("SELECT STR FROM SETUP").toString(), QStringLiteral("Old Store"));
+    EXPECT_EQ(scalar("SELECT SUN FROM CLOSDAYS").toInt(), 1);
+
+    // Room for password hashes.
+    db::execDirect(db, QStringLiteral("UPDATE WORKERS SET PASSWORD = '%1'").arg(QString(200, QLatin1Char('x'))));
+}
+
+TEST(Upgrade, SecondRunChangesNothing)
+{
+    OldStore old;
+    const QSqlDatabase db = old.conn.database();
+    ASSERT_EQ(db::upgradeSchema(db), db::UpgradeResult::Current);
+    db::ensurePrepaid(db);
+    const QString first = metadata(db);
+    ASSERT_EQ(db::upgradeSchema(db), db::UpgradeResult::Current);
+    db::ensurePrepaid(db);
+    EXPECT_EQ(metadata(db).toStdString(), first.toStdString());
+
+    // A current store is left alone too.
+    rk::test::TestStore current;
+    const QString before = metadata(current.db());
+    ASSERT_EQ(db::upgradeSchema(current.db()), db::UpgradeResult::Current);
+    db::ensurePrepaid(current.db());
+    EXPECT_EQ(metadata(current.db()).toStdString(), before.toStdString());
+}
+
+TEST(Upgrade, MissingMainTableIsReported)
+{
+    rk::test::TestStore store;
+    store.exec(QStringLiteral("DROP TABLE OFFERS"));
+    EXPECT_EQ(db::upgradeSchema(store.db()), db::UpgradeResult::TablesUnreadable);
+}

@@ -1,0 +1,167 @@
+#include "db/upgrade.h"
+#include "db/query.h"
+#include "db/schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace db {
+
+namespace {
+
+// A probe opens a query; it fails when the database raises an error.
+bool probe(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    return q.exec(sql);
+}
+
+void run(const QSqlDatabase& db, const QString& sql) { execDirect(db, sql); }
+
+int columnLength(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    Query q(db, QStringLiteral(
+                    "SELECT F.RDB$CHARACTER_LENGTH AS LEN FROM RDB$RELATION_FIELDS RF "
+                    "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                    "WHERE RF.RDB$RELATION_NAME = :t AND RF.RDB$FIELD_NAME = :c"));
+    q.bind(QStringLiteral("t"), table).bind(QStringLiteral("c"), column).exec();
+    return q.next() ? q.toInt(QStringLiteral("LEN")) : -1;
+}
+
+// Password hashes need more room than the old columns gave.
+void widenPasswordColumns(const QSqlDatabase& db)
+{
+    for (const QString& table : {QStringLiteral("WORKERS"), QStringLiteral("SUBSCRIBERS")}) {
+        const int len = columnLength(db, table, QStringLiteral("PASSWORD"));
+        if (len >= 0 && len < 255)
+            run(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN PASSWORD TYPE VARCHAR(255)").arg(table));
+    }
+}
+
+} // namespace
+
+const QStringList& mainTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("TRANS"),    QStringLiteral("SUBSCRIBERS"),  QStringLiteral("INVENTORY"),
+        QStringLiteral("FILMLOG"),  QStringLiteral("WORKERS"),      QStringLiteral("MEDIACATEGORY"),
+        QStringLiteral("PRODUCTS"), QStringLiteral("ACCOUNTS"),     QStringLiteral("SALES"),
+        QStringLiteral("RESERVATIONS"), QStringLiteral("SETUP"),    QStringLiteral("CLOSDAYS"),
+        QStringLiteral("OFFERS"),   QStringLiteral("PDATA")};
+    return tables;
+}
+
+UpgradeResult upgradeSchema(const QSqlDatabase& db)
+{
+    // 1. Renewals (the first probe is retried once).
+    if (!probe(db, QStringLiteral("select * from renewals")) && !probe(db, QStringLiteral("select * from renewals"))) {
+        run(db, QStringLiteral("CREATE GENERATOR GEN_RENEWALS_ID;"));
+        run(db, QStringLiteral("CREATE TABLE RENEWALS (    RENID    INTEGER NOT NULL,    TRANSID  INTEGER,    LOGID    "
+                               "INTEGER,    FILMID   INTEGER,    RENTED   DATE,    OLDDUE   TIMESTAMP,    NEWDUE   "
+                               "TIMESTAMP,    COST     NUMERIC(15,2) DEFAULT 0);"));
+        run(db, QStringLiteral("ALTER TABLE RENEWALS ADD CONSTRAINT PK_RENEWALS PRIMARY KEY (RENID);"));
+    }
+
+    // 2. Latest return time per weekday.
+    if (!probe(db, QStringLiteral("select retmon from closdays"))) {
+        run(db, QStringLiteral("ALTER TABLE CLOSDAYS ADD RETMON TIME, ADD RETTUE TIME, ADD RETWED TIME, ADD RETTHUR "
+                               "TIME, ADD RETFRI TIME, ADD RETSAT TIME, ADD RETSUN TIME"));
+        run(db, QStringLiteral("Update closdays set RETMON = '23:00:00',RETTUE = '23:00:00',RETWED= "
+                               "'23:00:00',RETTHUR= '23:00:00',RETFRI= '23:00:00',RETSAT= '23:00:00',RETSUN= "
+                               "'23:00:00'"));
+    }
+
+    // 3. Due dates carry a time of day; TEST marks the step as done.
+    if (!probe(db, QStringLiteral("select TEST from FILMLOG"))) {
+        run(db, QStringLiteral("ALTER TABLE filmlog ALTER COLUMN DUEDATE TYPE TIMESTAMP"));
+        run(db, QStringLiteral("ALTER TABLE FILMLOG ADD TEST DATE"));
+    }
+
+    // 4. Every main table must open.
+    for (const QString& table : mainTables()) {
+        if (!probe(db, QStringLiteral("select * from %1").arg(table)))
+            return UpgradeResult::TablesUnreadable;
+    }
+
+    // 5. Audit tables of voided transactions, in one transaction.
+    if (!probe(db, QStringLiteral("select * from deltrans")) || !probe(db, QStringLiteral("select * from deldetail"))) {
+        QSqlDatabase conn = db;
+        if (conn.transaction()) {
+            const QStringList statements = {
+                QStringLiteral("CREATE GENERATOR GEN_DELTRANS_ID;"),
+                QStringLiteral("CREATE TABLE DELTRANS (DTID INTEGER NOT NULL,DDATE DATE, DWID      INTEGER DEFAULT "
+                               "-1,    TRANSID   INTEGER,    WID       INTEGER DEFAULT -1,    TDATE     DATE,    "
+                               "SUBSID    INTEGER DEFAULT -1,    SUBTOTAL  DECIMAL(15,2) DEFAULT 0,    TAX1      "
+                               "DECIMAL(15,2) DEFAULT 0,    TAX2      DECIMAL(15,2) DEFAULT 0,    TOTAL     "
+                               "DECIMAL(15,2) DEFAULT 0);"),
+                QStringLiteral("ALTER TABLE DELTRANS ADD CONSTRAINT PK_DELTRANS PRIMARY KEY (DTID);"),
+                QStringLiteral("CREATE TRIGGER DELTRANS_BI FOR DELTRANS ACTIVE BEFORE INSERT POSITION 0 as begin if "
+                               "(new.dtid is null) then new.dtid = gen_id(gen_deltrans_id,1); end"),
+                QStringLiteral("CREATE GENERATOR GEN_DELDETAIL_ID;"),
+                QStringLiteral("CREATE TABLE DELDETAIL (    DDID        INTEGER NOT NULL,    TTYPE       INTEGER "
+                               "DEFAULT 0,    SUBTOTAL    DECIMAL(15,2) DEFAULT 0,    TAX1        DECIMAL(15,2) "
+                               "DEFAULT 0,    TAX2        DECIMAL(15,2) DEFAULT 0,    TOTAL       DECIMAL(15,2) "
+                               "DEFAULT 0,    DUEDATE     DATE,    ITEMID      INTEGER DEFAULT -1,    QTY         "
+                               "INTEGER DEFAULT 0,    RENTALSALE  D_BOOL /* D_BOOL = SMALLINT DEFAULT 0 NOT NULL "
+                               "CHECK (VALUE IN (0,1)) */,    PTS         INTEGER DEFAULT 0,    DTID        "
+                               "INTEGER);"),
+                QStringLiteral("ALTER TABLE DELDETAIL ADD CONSTRAINT PK_DELDETAIL PRIMARY KEY (DDID);"),
+                QStringLiteral("CREATE TRIGGER DELDETAIL_BI FOR DELDETAIL ACTIVE BEFORE INSERT POSITION 0 as begin  "
+                               " if (new.ddid is null) then     new.ddid = gen_id(gen_deldetail_id,1); end"),
+            };
+            bool ok = true;
+            for (const QString& st : statements) {
+                QSqlQuery q(conn);
+                if (!q.exec(st)) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (ok)
+                ok = conn.commit();
+            if (!ok)
+                conn.rollback();
+        }
+        // The final opening passes its error on.
+        for (const char* t : {"DELTRANS", "DELDETAIL"}) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("select * from %1").arg(QLatin1String(t))))
+                throw Error(q.lastError().databaseText());
+        }
+    }
+
+    // Our own additions, idempotent like the steps above.
+    widenPasswordColumns(db);
+    ensureIndexes(db);
+    return UpgradeResult::Current;
+}
+
+void ensurePrepaid(const QSqlDatabase& db)
+{
+    if (probe(db, QStringLiteral("select * from prepaid")))
+        return;
+    QSqlDatabase conn = db;
+    if (!conn.transaction())
+        return;
+    const QStringList statements = {
+        QStringLiteral("CREATE GENERATOR GEN_PREPAID_ID;"),
+        QStringLiteral("CREATE TABLE PREPAID (PREPID INTEGER NOT NULL, AMOUNT NUMERIC(15,2) DEFAULT 0, TAX1 "
+                       "NUMERIC(15,2) DEFAULT 0,    TAX2 NUMERIC(15,2) DEFAULT 0,    PTS INTEGER DEFAULT 0,    "
+                       "TRANSID INTEGER);"),
+        QStringLiteral("alter table PREPAID add constraint PK_PREPAID primary key (PREPID);"),
+        QStringLiteral("create trigger prepaid_bi for prepaid active before insert position 0 as begin  if "
+                       "(new.prepid is null) then    new.prepid = gen_id(gen_prepaid_id,1); end"),
+    };
+    for (const QString& st : statements) {
+        QSqlQuery q(conn);
+        if (!q.exec(st)) {
+            conn.rollback();
+            return;
+        }
+    }
+    if (!conn.commit())
+        conn.rollback();
+}
+
+} // namespace db

@@ -1,0 +1,37 @@
+#pragma once
+// Reading amounts that people type.
+//
+// Strict reading serves dialogs that validate a box: the text must be a
+// number written with the locale's decimal separator (no group separators,
+// optional sign and exponent, blanks around it allowed). Lenient reading
+// serves postings that read a box back: it keeps only digits, the decimal
+// separator and '-', so "$1,234.50" reads as 1234.50.
+
+#include "common/prompter.h"
+#include "money/currency.h"
+
+#include <QLocale>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace money {
+
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The number in `text`, or nullopt after telling the person
+// "Invalid amount entered!" (caption "Quorvane", warning icon). An empty box
+// is not a number either: callers that skip an empty box test it first.
+std::optional<double> readAmountStrict(const QString& text, rk::Prompter& prompter,
+                                       const QLocale& locale = QLocale());
+
+// The amount left in `text` once everything but digits, the decimal
+// separator and '-' is dropped, converted to Currency (halves to even).
+// Throws ConversionError when what is left is not a number, OverflowError
+// when it is out of Currency's range.
+Currency readAmountLenient(const QString& text, const QLocale& locale = QLocale());
+
+} // namespace money

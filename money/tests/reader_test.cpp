@@ -1,0 +1,94 @@
+#include "money/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using money::Currency;
+
+namespace {
+
+const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+const QLocale kDe(QLocale::German, QLocale::Germany);
+
+struct RecordingPrompter : rk::Prompter {
+    struct Message {
+        QString caption;
+        QString text;
+        rk::Icon icon;
+    };
+    std::vector<Message> messages;
+
+    void message(const QString& caption, const QString& text, rk::Icon icon) override
+    {
+        messages.push_back({caption, text, icon});
+    }
+    rk::Answer ask(const QString&, const QString&, rk::Icon, rk::Answers) override
+    {
+        ADD_FAILURE() << "the reader asked a question";
+        return rk::Answer::Cancel;
+    }
+};
+
+TEST(ReadAmountStrict, NumbersWithTheLocaleSeparator)
+{
+    struct Case {
+        const char* text;
+        const QLocale& locale;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"12.5", kUs, 12.5},   {" 3 ", kUs, 3.0},       {"-0.5", kUs, -0.5},
+        {".75", kUs, 0.75},    {"1e2", kUs, 100.0},     {"12,5", kDe, 12.5},
+        {"12.5", kDe, {}},     {"1,234.50", kUs, {}},   {"$5", kUs, {}},
+        {"abc", kUs, {}},      {"", kUs, {}},           {"1e999", kUs, {}},
+        {"nan", kUs, {}},      {"-", kUs, {}},          {"12,5", kUs, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingPrompter prompter;
+        const std::optional<double> got =
+            money::readAmountStrict(QString::fromUtf8(c.text), prompter, c.locale);
+        EXPECT_EQ(got, c.expected) << '"' << c.text << '"';
+        if (c.expected) {
+            EXPECT_TRUE(prompter.messages.empty()) << c.text;
+        } else {
+            ASSERT_EQ(prompter.messages.size(), 1u) << c.text;
+            EXPECT_EQ(prompter.messages[0].caption, QStringLiteral("Quorvane"));
+            EXPECT_EQ(prompter.messages[0].text, QStringLiteral("Invalid amount entered!"));
+            EXPECT_EQ(prompter.messages[0].icon, rk::Icon::Warning);
+        }
+    }
+}
+
+TEST(ReadAmountLenient, DropsEverythingButDigitsSeparatorAndMinus)
+{
+    struct Case {
+        const char* text;
+        const QLocale& locale;
+        qint64 units;
+    };
+    const Case cases[] = {
+        {"$1,234.50", kUs, 12345000}, {"-3.5", kUs, -35000},
+        {" 1.234,50 € ", kDe, 12345000}, {"(2.00)", kUs, 20000},
+        {"12 abc", kUs, 120000},      {"0.00005", kUs, 1}, // via the floating value
+        {"$-0.99", kUs, -9900},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(money::readAmountLenient(QString::fromUtf8(c.text), c.locale).units(), c.units)
+            << c.text;
+
+    for (const char* bad : {"abc", "", "$", "1-2", "--5", "1.2.3"})
+        EXPECT_THROW(money::readAmountLenient(QString::fromUtf8(bad), kUs), money::ConversionError)
+            << bad;
+    try {
+        money::readAmountLenient(QStringLiteral("abc"), kUs);
+        FAIL() << "no ConversionError";
+    } catch (const money::ConversionError& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid amount");
+    }
+    EXPECT_THROW(money::readAmountLenient(QStringLiteral("99999999999999999999"), kUs),
+                 money::OverflowError);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "testsupport/teststore.h"
+#include "db/engine.h"
+#include "db/query.h"
+#include "db/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace rk::test {
+
+namespace {
+
+QString runtimeBase()
+{
+    return QDir::tempPath() + QStringLiteral("/reelkeeper-test-runtime");
+}
+
+QString templatePath()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        path = dir.path() + QStringLiteral("/TEMPLATE.FDB");
+        createStoreFile(path);
+    }
+    return path;
+}
+
+} // namespace
+
+void createStoreFile(const QString& path)
+{
+    db::prepareEmbeddedEngine(runtimeBase());
+    db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
+    db::Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    db::ConnectionParams p;
+    p.databasePath = path;
+    c.open(p);
+    db::createSchema(c.database());
+    c.close();
+}
+
+TestStore::TestStore()
+{
+    db::prepareEmbeddedEngine(runtimeBase());
+    m_path = m_dir.path() + QStringLiteral("/STORE.FDB");
+    if (!QFile::copy(templatePath(), m_path))
+        throw db::Error(QStringLiteral("Cannot copy the template store to %1").arg(m_path));
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    m_connection = std::make_unique<db::Connection>(QStringLiteral("test-") +
+                                                    QUuid::createUuid().toString(QUuid::WithoutBraces));
+    db::ConnectionParams p;
+    p.databasePath = m_path;
+    m_connection->open(p);
+
+    m_session.db = m_connection->database();
+    m_session.clock = &m_clock;
+    m_session.notifier = &m_notifier;
+    m_session.dataDir = m_dir.path() + QLatin1Char('/');
+    m_session.picturesDir = m_dir.path() + QStringLiteral("/pics/");
+    m_session.login.loggedIn = true;
+    m_session.login.id = QStringLiteral("Admin");
+    m_session.login.wid = 1;
+    m_session.login.fullName = QStringLiteral("Admin ");
+    m_session.login.rights.fill(true);
+}
+
+TestStore::~TestStore()
+{
+    m_session.db = QSqlDatabase();
+    m_connection.reset();
+}
+
+QVariant TestStore::scalar(const QString& sql) const
+{
+    db::Query q(db(), sql);
+    q.exec();
+    if (!q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+void TestStore::exec(const QString& sql) const
+{
+    db::execDirect(db(), sql);
+}
+
+void TestStore::reopen()
+{
+    const db::ConnectionParams p = m_connection->params();
+    m_connection->close();
+    m_connection->open(p);
+    m_session.db = m_connection->database();
+}
+
+} // namespace rk::test

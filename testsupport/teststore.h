@@ -1,0 +1,48 @@
+#pragma once
+// A fresh embedded store for one test fixture: created from the same schema
+// code the application uses (built once per test program as a template
+// file, then copied), opened on its own connection, with a session whose
+// clock stands still and whose worker holds every right.
+
+#include "common/session.h"
+#include "db/connection.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace rk::test {
+
+class TestStore {
+public:
+    TestStore();
+    ~TestStore();
+
+    QSqlDatabase db() const { return m_connection->database(); }
+    Session& session() { return m_session; }
+    FixedClock& clock() { return m_clock; }
+    Notifier& notifier() { return m_notifier; }
+    QString path() const { return m_path; }
+    QString dir() const { return m_dir.path(); }
+
+    // A single number or text from a query with no parameters (test use).
+    QVariant scalar(const QString& sql) const;
+    // Executes a statement (test set-up).
+    void exec(const QString& sql) const;
+
+    // Closes and reopens the connection (to prove data were committed).
+    void reopen();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<db::Connection> m_connection;
+    FixedClock m_clock;
+    Notifier m_notifier;
+    Session m_session;
+};
+
+// Creates a database file with the current schema at `path` (used by the
+// fixture's template and by tests that need an extra store).
+void createStoreFile(const QString& path);
+
+} // namespace rk::test
