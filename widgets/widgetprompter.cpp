@@ -1,0 +1,45 @@
+#include "widgets/widgetprompter.h"
+
+#include <QMessageBox>
+
+namespace rk {
+
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void WidgetPrompter::message(const QString& caption, const QString& text, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+Answer WidgetPrompter::ask(const QString& caption, const QString& text, Icon icon, Answers buttons)
+{
+    QMessageBox::StandardButtons std;
+    if (buttons.testFlag(Answer::Ok)) std |= QMessageBox::Ok;
+    if (buttons.testFlag(Answer::Cancel)) std |= QMessageBox::Cancel;
+    if (buttons.testFlag(Answer::Yes)) std |= QMessageBox::Yes;
+    if (buttons.testFlag(Answer::No)) std |= QMessageBox::No;
+    QMessageBox box(boxIcon(icon), caption, text, std, m_parent);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return buttons.testFlag(Answer::Cancel) ? Answer::Cancel : Answer::No;
+    }
+}
+
+} // namespace rk
