@@ -3,7 +3,7 @@
 // through which subsystems provide what a command opens.
 //
 // Every command of the menu, the left-hand buttons and the side bar runs
-// through CommandDispatcher (app/): it checks the right first, shows the
+// through runCommand(): it checks the right first, shows the
 // refusal and stops, or runs the registered handler. A command without a
 // handler is shown disabled.
 

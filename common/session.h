@@ -38,6 +38,7 @@ struct Session {
     Notifier* notifier = nullptr;
     QString dataDir;     // ends with '/'
     QString picturesDir; // ends with '/'
+    QString settingsFile = settingsFilePath(); // the settings store (quorreel.ini)
 
     // True when the command needing `r` may run (password checking off, or
     // the worker holds the right).

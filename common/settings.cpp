@@ -22,18 +22,21 @@ QString settingsFilePath()
 namespace {
 
 // Key names are matched without regard to letter case, as on the
-// registry-backed store the file stands in for.
+// registry-backed store the file stands in for. QSettings reads a literal
+// "[general]" section as its top level, so the keys are looked for there
+// (and, for a file QSettings wrote itself, under "%General").
 QVariant readKey(QSettings& ini, const QString& key)
 {
-    ini.beginGroup(QStringLiteral("general"));
+    for (const QString& k : ini.childKeys())
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return ini.value(k);
+    ini.beginGroup(QStringLiteral("General"));
     QVariant result;
-    const QStringList keys = ini.childKeys();
-    for (const QString& k : keys) {
+    for (const QString& k : ini.childKeys())
         if (k.compare(key, Qt::CaseInsensitive) == 0) {
             result = ini.value(k);
             break;
         }
-    }
     ini.endGroup();
     return result;
 }
@@ -107,11 +110,16 @@ void writeSettingsStore(const Settings& s, const QString& path)
     QMap<QString, QList<QPair<QString, QString>>> others;
     {
         QSettings old(path, QSettings::IniFormat);
+        // Top-level keys are those of "[general]".
+        for (const QString& key : old.childKeys())
+            if (!isOurs(key))
+                others[QStringLiteral("general")].append({key, old.value(key).toString()});
         for (const QString& group : old.childGroups()) {
+            if (group.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
+                continue;
             old.beginGroup(group);
             for (const QString& key : old.childKeys())
-                if (group != QLatin1String("general") || !isOurs(key))
-                    others[group].append({key, old.value(key).toString()});
+                others[group].append({key, old.value(key).toString()});
             old.endGroup();
         }
     }

@@ -78,7 +78,8 @@ void prepareEmbeddedEngine(const QString& runtimeBase)
         QTextStream out(&conf);
         out << "# Written by Reel Keeper for its embedded engine.\n"
                "ServerMode = SuperClassic\n"
-               "Providers = Engine12, Remote, Loopback\n";
+               "Providers = Engine12, Remote, Loopback\n"
+               "DefaultDbCachePages = 4096\n";
     }
     qputenv("FIREBIRD", QFile::encodeName(root));
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));

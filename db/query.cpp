@@ -14,6 +14,8 @@ QString errorText(const QSqlError& e, const QString& sql)
     QString msg = e.databaseText().trimmed();
     if (msg.isEmpty())
         msg = e.text().trimmed();
+    if (msg.isEmpty())
+        msg = QStringLiteral("The database did not accept the statement (is the connection open?)");
     Q_UNUSED(sql);
     return msg;
 }

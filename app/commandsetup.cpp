@@ -1,0 +1,27 @@
+#include "app/commandsetup.h"
+#include "app/options/optionsdialog.h"
+#include "app/staff/staff.h"
+#include "catalogue/categories/categorieswindow.h"
+#include "catalogue/items/itemwindows.h"
+#include "catalogue/members/memberpicker.h"
+#include "catalogue/products/productwindows.h"
+#include "counter/reservations/reservationcommands.h"
+#include "desk/offers/offercommands.h"
+
+namespace app {
+
+rk::CommandRegistry allCommands()
+{
+    rk::CommandRegistry r;
+    registerOptionsCommand(r);
+    staff::registerStaffCommands(r);
+    catalogue::registerCategoryCommands(r);
+    catalogue::registerMemberCommands(r);
+    catalogue::registerItemCommands(r);
+    catalogue::registerProductCommands(r);
+    rk::registerOfferCommands(r);
+    rk::registerReservationCommands(r);
+    return r;
+}
+
+} // namespace app

@@ -1,0 +1,10 @@
+#pragma once
+#include "common/commands.h"
+
+namespace app {
+
+// Every subsystem's commands, as they are built. A command left out here
+// is shown disabled.
+rk::CommandRegistry allCommands();
+
+} // namespace app

@@ -1,0 +1,43 @@
+// Reel Keeper: start-up only.
+
+#include "app/commandsetup.h"
+#include "app/mainwindow/aboutdialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/startup/logging.h"
+#include "app/startup/paths.h"
+#include "app/staff/staff.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QThread>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("reelkeeper"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Reel Keeper"));
+    QApplication::setApplicationVersion(QStringLiteral(REELKEEPER_VERSION));
+    try {
+        app::installLog(app::logFilePath(app::dataDirectory()));
+
+        app::SplashScreen splash;
+        splash.show();
+        splash.repaint();
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 1200) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+
+        app::MainWindow window(app::allCommands());
+        window.setLoginRunner(&staff::runLogin);
+        window.showMaximized();
+        splash.close();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Reel Keeper"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QDialog>
+
+namespace app {
+
+class AboutDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutDialog(QWidget* parent = nullptr);
+};
+
+// The splash window shown while the program starts.
+class SplashScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SplashScreen(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+} // namespace app

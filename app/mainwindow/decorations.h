@@ -1,0 +1,66 @@
+#pragma once
+// The main window's decoration: gradient bands, the side bar and a clock.
+
+#include <QWidget>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace app {
+
+// The two colours of the window's gradient bands (0x00BBGGRR values
+// 15980402 and 9729292 of the old colour scheme).
+QColor gradientTop();
+QColor gradientBottom();
+
+// A band painted with the vertical gradient and a caption.
+class GradientBand : public QWidget {
+    Q_OBJECT
+public:
+    explicit GradientBand(const QString& text, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    QString m_text;
+    int m_pointSize = 8;
+    friend class SideBar;
+    friend class MainWindow;
+};
+
+// Headers that open their group of buttons when clicked.
+class SideBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit SideBar(QWidget* parent = nullptr);
+    // Adds a group; returns the layout to put its buttons into.
+    QVBoxLayout* addGroup(const QString& header);
+    void openGroup(int index);
+    int currentGroup() const { return m_current; }
+
+private:
+    QVBoxLayout* m_layout;
+    QList<GradientBand*> m_headers;
+    QList<QWidget*> m_groups;
+    int m_current = -1;
+};
+
+class AnalogClock : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnalogClock(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {180, 180}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+} // namespace app

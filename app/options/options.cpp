@@ -1,0 +1,219 @@
+#include "app/options/options.h"
+#include "db/query.h"
+#include "db/setuprows.h"
+
+#include <QLocale>
+
+namespace app {
+
+namespace {
+
+const char* const kClosedColumns[7] = {"SUN", "MON", "TUE", "WED", "THUR", "FRI", "SAT"};
+const char* const kReturnColumns[7] = {"RETSUN", "RETMON", "RETTUE", "RETWED", "RETTHUR", "RETFRI", "RETSAT"};
+
+std::optional<double> readRate(const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok || v < 0 || v > 100)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+ClosingDays loadClosingDays(const QSqlDatabase& db)
+{
+    ClosingDays c;
+    db::Query q(db, QStringLiteral("SELECT * FROM CLOSDAYS"));
+    q.exec();
+    if (!q.next())
+        return c;
+    for (int i = 0; i < 7; ++i) {
+        c.closed[i] = q.toInt(QString::fromLatin1(kClosedColumns[i])) == 1;
+        c.returnBefore[i] = q.time(QString::fromLatin1(kReturnColumns[i]));
+    }
+    c.start = q.text(QStringLiteral("START"));
+    c.endd = q.text(QStringLiteral("ENDD"));
+    c.tax1Label = q.text(QStringLiteral("TAX1"));
+    c.tax2Label = q.text(QStringLiteral("TAX2"));
+    c.alwaysDefault = q.toInt(QStringLiteral("ALWAYSDEFAULT")) == 1;
+    return c;
+}
+
+DeviceSettings loadDeviceSettings(const QSqlDatabase& db)
+{
+    DeviceSettings d;
+    db::Query q(db, QStringLiteral("SELECT * FROM PDATA"));
+    q.exec();
+    if (!q.next())
+        return d;
+    d.polPortType = q.toInt(QStringLiteral("POLPORTTYPE"));
+    d.polPortNum = q.toInt(QStringLiteral("POLPORTNUM"));
+    d.polBaud = q.toInt(QStringLiteral("POLBAUD"));
+    d.polData = q.toInt(QStringLiteral("POLDATA"));
+    d.polStop = q.toInt(QStringLiteral("POLSTOP"));
+    d.polParity = q.text(QStringLiteral("POLPARITY"));
+    d.polConnected = q.toInt(QStringLiteral("POLCONNECTED")) == 1;
+    d.polDispType = q.toInt(QStringLiteral("POLDISPTYPE"));
+    d.drwPortType = q.toInt(QStringLiteral("DRWPORTTYPE"));
+    d.drwPortNum = q.toInt(QStringLiteral("DRWPORTNUM"));
+    d.drwBaud = q.toInt(QStringLiteral("DRWBAUD"));
+    d.drwData = q.toInt(QStringLiteral("DRWDATA"));
+    d.drwStop = q.toInt(QStringLiteral("DRWSTOP"));
+    d.drwConnected = q.toInt(QStringLiteral("DRWCONNECTED")) == 1;
+    d.drwParity = q.text(QStringLiteral("DRWPARITY"));
+    d.drwContStr = q.text(QStringLiteral("DRWCONTSTR"));
+    d.drwChecks = q.toInt(QStringLiteral("DRWCHECKS")) == 1;
+    d.drwCcard = q.toInt(QStringLiteral("DRWCCARD")) == 1;
+    d.polTransStart1 = q.text(QStringLiteral("POLTRANSSTART1"));
+    d.polTransStart2 = q.text(QStringLiteral("POLTRANSSTART2"));
+    d.polDefault1 = q.text(QStringLiteral("POLDEFAULT1"));
+    d.polDefault2 = q.text(QStringLiteral("POLDEFAULT2"));
+    d.serverName = q.text(QStringLiteral("SERVERNAME"));
+    d.userName = q.text(QStringLiteral("USERNAME"));
+    d.email = q.text(QStringLiteral("EMAIL"));
+    d.tname = q.text(QStringLiteral("TNAME"));
+    d.port = q.toInt(QStringLiteral("PORT"));
+    d.pass = q.text(QStringLiteral("PASS"));
+    return d;
+}
+
+std::optional<int> readFeedLines(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return (n < 0 || n > 20) ? 0 : n;
+}
+
+OptionsForm OptionsEditor::load(const QStringList& installedPrinters) const
+{
+    const rk::Settings& s = m_session.settings;
+    OptionsForm f;
+    f.storeName = s.storeName;
+    f.address1 = s.address1;
+    f.address2 = s.address2;
+    f.cityState = s.cityState;
+    f.zip = s.zip;
+    f.telephone = s.telephone;
+    f.tax1Text = QLocale().toString(s.taxRate1, 'f', 2);
+    f.tax2Text = QLocale().toString(s.taxRate2, 'f', 2);
+    // A rate with more decimals is shown as it is, never rounded away.
+    if (QLocale().toDouble(f.tax1Text) != s.taxRate1)
+        f.tax1Text = QLocale().toString(s.taxRate1, 'g', 15);
+    if (QLocale().toDouble(f.tax2Text) != s.taxRate2)
+        f.tax2Text = QLocale().toString(s.taxRate2, 'g', 15);
+    f.copies = s.receiptCopies;
+    f.printReceipts = s.printReceipts;
+    f.tillPaper = s.receiptPaper == 1;
+    f.footer = s.footerText;
+    f.installedPrinters = installedPrinters;
+    f.printer = installedPrinters.contains(s.receiptPrinter) ? s.receiptPrinter
+                                                            : installedPrinters.value(0);
+    f.passwordChecking = s.passwordChecking;
+    f.currencySymbol = s.currencySymbol;
+    f.defaultDuration = s.defaultDurationIndex;
+    f.feedLinesText = QString::number(s.bottomFeedLines);
+    f.controlBefore = s.controlBefore;
+    f.controlAfter = s.controlAfter;
+    f.closing = loadClosingDays(m_session.db);
+    f.devices = loadDeviceSettings(m_session.db);
+    f.polParallel = f.devices.polPortType == 1;
+    f.drwParallel = f.devices.drwPortType == 1;
+    return f;
+}
+
+bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
+{
+    f.devices.polPortType = f.polParallel ? 1 : 2;
+    f.devices.drwPortType = f.drwParallel ? 1 : 2;
+
+    const auto rate1 = readRate(f.tax1Text);
+    const auto rate2 = readRate(f.tax2Text);
+    if (!rate1 || !rate2) {
+        prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid tax rate!"), rk::Icon::Warning);
+        return false;
+    }
+    const auto feed = readFeedLines(f.feedLinesText);
+    if (!feed) {
+        prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid value in the bottom feed lines field!"),
+                         rk::Icon::Warning);
+        return false;
+    }
+
+    // Post the CLOSDAYS and PDATA rows.
+    const QSqlDatabase& db = m_session.db;
+    {
+        db::Transaction tx(db);
+        db::Query c(db, QStringLiteral(
+                            "UPDATE CLOSDAYS SET SUN = :c1, MON = :c2, TUE = :c3, WED = :c4, THUR = :c5, FRI = :c6, "
+                            "SAT = :c7, \"START\" = :start, ENDD = :endd, TAX1 = :t1, TAX2 = :t2, ALWAYSDEFAULT = :ad, "
+                            "RETSUN = :r1, RETMON = :r2, RETTUE = :r3, RETWED = :r4, RETTHUR = :r5, RETFRI = :r6, "
+                            "RETSAT = :r7"));
+        for (int i = 0; i < 7; ++i) {
+            c.bind(QStringLiteral("c%1").arg(i + 1), f.closing.closed[i] ? 1 : 0);
+            const QTime t = f.closing.returnBefore[i].isValid() ? f.closing.returnBefore[i] : QTime(23, 0);
+            c.bind(QStringLiteral("r%1").arg(i + 1), t);
+        }
+        c.bind(QStringLiteral("start"), f.closing.start).bind(QStringLiteral("endd"), f.closing.endd);
+        c.bind(QStringLiteral("t1"), f.closing.tax1Label.left(10)).bind(QStringLiteral("t2"), f.closing.tax2Label.left(10));
+        c.bind(QStringLiteral("ad"), f.closing.alwaysDefault ? 1 : 0);
+        c.exec();
+
+        const DeviceSettings& d = f.devices;
+        db::Query p(db, QStringLiteral(
+                            "UPDATE PDATA SET POLPORTTYPE = :ppt, POLPORTNUM = :ppn, POLBAUD = :pb, POLDATA = :pd, "
+                            "POLSTOP = :ps, POLPARITY = :ppar, POLCONNECTED = :pc, POLDISPTYPE = :pdt, "
+                            "DRWPORTTYPE = :dpt, DRWPORTNUM = :dpn, DRWBAUD = :db, DRWDATA = :dd, DRWSTOP = :ds, "
+                            "DRWCONNECTED = :dc, DRWPARITY = :dpar, DRWCONTSTR = :dcs, DRWCHECKS = :dch, "
+                            "DRWCCARD = :dcc, POLTRANSSTART1 = :pts1, POLTRANSSTART2 = :pts2, POLDEFAULT1 = :pd1, "
+                            "POLDEFAULT2 = :pd2, TNAME = :tname, EMAIL = :email"));
+        p.bind(QStringLiteral("ppt"), d.polPortType).bind(QStringLiteral("ppn"), d.polPortNum);
+        p.bind(QStringLiteral("pb"), d.polBaud).bind(QStringLiteral("pd"), d.polData);
+        p.bind(QStringLiteral("ps"), d.polStop).bind(QStringLiteral("ppar"), d.polParity);
+        p.bind(QStringLiteral("pc"), d.polConnected ? 1 : 0).bind(QStringLiteral("pdt"), d.polDispType);
+        p.bind(QStringLiteral("dpt"), d.drwPortType).bind(QStringLiteral("dpn"), d.drwPortNum);
+        p.bind(QStringLiteral("db"), d.drwBaud).bind(QStringLiteral("dd"), d.drwData);
+        p.bind(QStringLiteral("ds"), d.drwStop).bind(QStringLiteral("dc"), d.drwConnected ? 1 : 0);
+        p.bind(QStringLiteral("dpar"), d.drwParity).bind(QStringLiteral("dcs"), d.drwContStr.left(30));
+        p.bind(QStringLiteral("dch"), d.drwChecks ? 1 : 0).bind(QStringLiteral("dcc"), d.drwCcard ? 1 : 0);
+        p.bind(QStringLiteral("pts1"), d.polTransStart1.left(20)).bind(QStringLiteral("pts2"), d.polTransStart2.left(20));
+        p.bind(QStringLiteral("pd1"), d.polDefault1.left(20)).bind(QStringLiteral("pd2"), d.polDefault2.left(20));
+        p.bind(QStringLiteral("tname"), d.tname).bind(QStringLiteral("email"), d.email);
+        p.exec();
+        tx.commit();
+    }
+    m_session.changed(rk::Table::ClosingDays);
+    m_session.changed(rk::Table::PData);
+
+    // The settings members, in the order the dialog hands them over.
+    rk::Settings& s = m_session.settings;
+    s.receiptCopies = qBound(1, f.copies, 5);
+    s.receiptPaper = f.tillPaper ? 1 : 2;
+    s.footerText = f.footer;
+    s.receiptPrinter = f.printer;
+    s.controlBefore = f.controlBefore.trimmed();
+    s.controlAfter = f.controlAfter.trimmed();
+    s.bottomFeedLines = *feed;
+    s.storeName = f.storeName;
+    s.address1 = f.address1;
+    s.address2 = f.address2;
+    s.cityState = f.cityState;
+    s.zip = f.zip;
+    s.telephone = f.telephone;
+    s.passwordChecking = f.passwordChecking;
+    s.currencySymbol = f.currencySymbol;
+    s.taxRate1 = *rate1;
+    s.taxRate2 = *rate2;
+    s.defaultDurationIndex = f.defaultDuration;
+    s.printReceipts = f.printReceipts;
+
+    rk::writeSettingsStore(s, m_session.settingsFile);
+    db::writeSetupRows(db, s);
+    m_session.changed(rk::Table::Setup);
+    return true;
+}
+
+} // namespace app

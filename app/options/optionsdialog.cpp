@@ -1,0 +1,402 @@
+#include "app/options/optionsdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+QComboBox* combo(QWidget* parent, const QStringList& items, bool editable = false)
+{
+    auto* c = new QComboBox(parent);
+    c->addItems(items);
+    c->setEditable(editable);
+    return c;
+}
+
+void setComboText(QComboBox* c, const QString& text)
+{
+    const int i = c->findText(text);
+    if (i >= 0)
+        c->setCurrentIndex(i);
+    else if (c->isEditable())
+        c->setEditText(text);
+    else if (!text.isEmpty()) {
+        c->addItem(text);
+        c->setCurrentIndex(c->count() - 1);
+    }
+}
+
+QPushButton* laterButton(const QString& caption, QWidget* parent)
+{
+    // The device tests come with the receipt, drawer and pole features.
+    auto* b = new QPushButton(caption, parent);
+    b->setEnabled(false);
+    return b;
+}
+
+const QStringList kBauds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+const QStringList kDataBits = {"5", "6", "7", "8"};
+const QStringList kStopBits = {"1", "2"};
+const QStringList kParities = {"None", "Odd", "Even", "Mark", "Space"};
+
+} // namespace
+
+OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_session(session), m_prompter(prompter)
+{
+    setWindowTitle(tr("Options"));
+    auto* layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    layout->addWidget(m_tabs);
+
+    // Store information.
+    auto* store = new QWidget(m_tabs);
+    auto* storeForm = new QFormLayout(store);
+    m_storeName = new QLineEdit(store);
+    m_address1 = new QLineEdit(store);
+    m_address2 = new QLineEdit(store);
+    m_cityState = new QLineEdit(store);
+    m_zip = new QLineEdit(store);
+    m_tel = new QLineEdit(store);
+    for (QLineEdit* e : {m_storeName, m_address1, m_address2, m_cityState, m_zip, m_tel})
+        e->setMaxLength(100);
+    storeForm->addRow(tr("Store Name"), m_storeName);
+    storeForm->addRow(tr("Address line 1"), m_address1);
+    storeForm->addRow(tr("Address Line 2"), m_address2);
+    storeForm->addRow(tr("City, State"), m_cityState);
+    storeForm->addRow(tr("Zip"), m_zip);
+    storeForm->addRow(tr("Tel:"), m_tel);
+    m_tabs->addTab(store, tr("&Store Information"));
+
+    // Closing days.
+    auto* closing = new QWidget(m_tabs);
+    auto* closingLayout = new QVBoxLayout(closing);
+    closingLayout->addWidget(new QLabel(tr("Indicate the days on which your store is closed  if any."), closing));
+    auto* days = new QGridLayout();
+    const char* const names[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    const int order[7] = {2, 3, 4, 5, 6, 7, 1}; // Monday first, as a week reads
+    for (int i = 0; i < 7; ++i) {
+        const int weekday = order[i];
+        m_closed[weekday - 1] = new QCheckBox(tr(names[weekday - 1]), closing);
+        days->addWidget(m_closed[weekday - 1], i % 4, i / 4);
+    }
+    closingLayout->addLayout(days);
+    auto* weekend = new QGroupBox(tr("Weekend Rental Rates"), closing);
+    auto* weekendForm = new QFormLayout(weekend);
+    m_startOn = combo(weekend, {"Fri", "Sat"});
+    m_returnBy = combo(weekend, {"Sat", "Sun", "Mon"});
+    weekendForm->addRow(tr("Start on:"), m_startOn);
+    weekendForm->addRow(tr("Return By "), m_returnBy);
+    closingLayout->addWidget(weekend);
+    closingLayout->addStretch(1);
+    m_tabs->addTab(closing, tr("&Closing Days"));
+
+    // General.
+    auto* general = new QWidget(m_tabs);
+    auto* generalForm = new QFormLayout(general);
+    m_tax1 = new QLineEdit(QStringLiteral("0.00"), general);
+    m_tax2 = new QLineEdit(QStringLiteral("0.00"), general);
+    m_tax1Label = new QLineEdit(general);
+    m_tax2Label = new QLineEdit(general);
+    m_tax1Label->setMaxLength(10);
+    m_tax2Label->setMaxLength(10);
+    generalForm->addRow(tr("Tax 1(%)"), m_tax1);
+    generalForm->addRow(tr("Tax 2 (%)"), m_tax2);
+    generalForm->addRow(tr("Tax 1 Label"), m_tax1Label);
+    generalForm->addRow(tr("Tax 2 Label"), m_tax2Label);
+    m_alwaysDefault = new QCheckBox(tr("When renting  always use the default number of days without showing days form"), general);
+    generalForm->addRow(m_alwaysDefault);
+    m_tabs->addTab(general, tr("&General"));
+
+    // Receipt printer.
+    auto* receipt = new QWidget(m_tabs);
+    auto* receiptForm = new QFormLayout(receipt);
+    m_tillPaper = new QRadioButton(tr("Use Till Paper With POS Printer"), receipt);
+    m_otherPaper = new QRadioButton(tr("Use other paper types with default printer"), receipt);
+    m_printReceipts = new QCheckBox(tr("Print receipts"), receipt);
+    m_copies = new QSpinBox(receipt);
+    m_copies->setRange(1, 5);
+    m_printer = new QComboBox(receipt);
+    m_footer = new QLineEdit(receipt);
+    m_footer->setMaxLength(100);
+    receiptForm->addRow(m_tillPaper);
+    receiptForm->addRow(m_otherPaper);
+    receiptForm->addRow(m_printReceipts);
+    receiptForm->addRow(tr("Copies"), m_copies);
+    receiptForm->addRow(tr("&Printer"), m_printer);
+    receiptForm->addRow(tr("Footer Text"), m_footer);
+    receiptForm->addRow(laterButton(tr("&Test Pos Printer..."), receipt));
+    m_tabs->addTab(receipt, tr("&Receipt Printer"));
+
+    // Serial port controls shared by the pole display and the drawer.
+    auto serialGroup = [&](QWidget* parent, QComboBox*& baud, QComboBox*& data, QComboBox*& stop, QComboBox*& parity) {
+        auto* g = new QGroupBox(tr("Serial Port Parameters"), parent);
+        auto* f = new QFormLayout(g);
+        baud = combo(g, kBauds);
+        data = combo(g, kDataBits);
+        stop = combo(g, kStopBits);
+        parity = combo(g, kParities);
+        f->addRow(tr("Baud Rate"), baud);
+        f->addRow(tr("Data Bits"), data);
+        f->addRow(tr("Stop Bits"), stop);
+        f->addRow(tr("Parity"), parity);
+        return g;
+    };
+    auto portRow = [&](QWidget* parent, QRadioButton*& parallel, QRadioButton*& serial, QSpinBox*& number) {
+        auto* g = new QGroupBox(tr("Port"), parent);
+        auto* h = new QHBoxLayout(g);
+        parallel = new QRadioButton(tr("Parallel Port"), g);
+        serial = new QRadioButton(tr("Serial Port"), g);
+        number = new QSpinBox(g);
+        number->setRange(1, 32);
+        h->addWidget(parallel);
+        h->addWidget(serial);
+        h->addWidget(new QLabel(tr("Port Number"), g));
+        h->addWidget(number);
+        return g;
+    };
+
+    // Pole display.
+    auto* pole = new QWidget(m_tabs);
+    auto* poleLayout = new QVBoxLayout(pole);
+    poleLayout->addWidget(portRow(pole, m_polParallel, m_polSerial, m_polPort));
+    poleLayout->addWidget(serialGroup(pole, m_polBaud, m_polData, m_polStop, m_polParity));
+    m_polConnected = new QCheckBox(tr("Pole Display Connected"), pole);
+    poleLayout->addWidget(m_polConnected);
+    auto* type = new QGroupBox(tr("Display Type"), pole);
+    auto* typeRow = new QHBoxLayout(type);
+    m_polDefaultType = new QRadioButton(tr("Default"), type);
+    m_pol2x20 = new QRadioButton(tr("2 X 20 chars"), type);
+    typeRow->addWidget(m_polDefaultType);
+    typeRow->addWidget(m_pol2x20);
+    poleLayout->addWidget(type);
+    auto* texts = new QFormLayout();
+    m_welcome1 = new QLineEdit(pole);
+    m_welcome2 = new QLineEdit(pole);
+    m_idle1 = new QLineEdit(pole);
+    m_idle2 = new QLineEdit(pole);
+    for (QLineEdit* e : {m_welcome1, m_welcome2, m_idle1, m_idle2})
+        e->setMaxLength(20);
+    m_testMessage = new QLineEdit(tr("This is a test message!"), pole);
+    texts->addRow(tr("Welcome note line 1"), m_welcome1);
+    texts->addRow(tr("Welcome note line 2"), m_welcome2);
+    texts->addRow(tr("Idle text line 1"), m_idle1);
+    texts->addRow(tr("Idle text line 2"), m_idle2);
+    texts->addRow(tr("Test Message"), m_testMessage);
+    poleLayout->addLayout(texts);
+    poleLayout->addWidget(laterButton(tr("&Test Pole Display"), pole), 0, Qt::AlignLeft);
+    m_tabs->addTab(pole, tr("&Pole Display"));
+
+    // Cash drawer.
+    auto* drawer = new QWidget(m_tabs);
+    auto* drawerLayout = new QVBoxLayout(drawer);
+    drawerLayout->addWidget(portRow(drawer, m_drwParallel, m_drwSerial, m_drwPort));
+    drawerLayout->addWidget(serialGroup(drawer, m_drwBaud, m_drwData, m_drwStop, m_drwParity));
+    auto* openFor = new QGroupBox(tr("Open Cash Drawer For"), drawer);
+    auto* openRow = new QHBoxLayout(openFor);
+    m_drwChecks = new QCheckBox(tr("Checks"), openFor);
+    m_drwCard = new QCheckBox(tr("Credit Card"), openFor);
+    openRow->addWidget(m_drwChecks);
+    openRow->addWidget(m_drwCard);
+    drawerLayout->addWidget(openFor);
+    auto* control = new QFormLayout();
+    m_controlString = combo(drawer, {"07", "27+112+0+25+250"}, true);
+    control->addRow(tr("Control String"), m_controlString);
+    drawerLayout->addLayout(control);
+    m_drwConnected = new QCheckBox(tr("Drawer Connected"), drawer);
+    drawerLayout->addWidget(m_drwConnected);
+    drawerLayout->addWidget(laterButton(tr("&Test Cash Drawer"), drawer), 0, Qt::AlignLeft);
+    drawerLayout->addStretch(1);
+    m_tabs->addTab(drawer, tr("Cash&drawer"));
+
+    // E-mail.
+    auto* mail = new QWidget(m_tabs);
+    auto* mailLayout = new QVBoxLayout(mail);
+    auto* local = new QGroupBox(tr("&Local Info"), mail);
+    auto* localForm = new QFormLayout(local);
+    m_mailStoreName = new QLineEdit(local);
+    m_mailAddress = new QLineEdit(local);
+    m_mailStoreName->setMaxLength(100);
+    m_mailAddress->setMaxLength(100);
+    localForm->addRow(tr("Store Name:"), m_mailStoreName);
+    localForm->addRow(tr("E-Mail Address"), m_mailAddress);
+    mailLayout->addWidget(local);
+    mailLayout->addStretch(1);
+    m_tabs->addTab(mail, tr("&Email Setup"));
+
+    // Return times, Sunday to Saturday.
+    auto* times = new QWidget(m_tabs);
+    auto* timesLayout = new QVBoxLayout(times);
+    auto* before = new QGroupBox(tr("Return Before"), times);
+    auto* beforeForm = new QFormLayout(before);
+    for (int w = 1; w <= 7; ++w) {
+        m_returnBefore[w - 1] = new QTimeEdit(before);
+        m_returnBefore[w - 1]->setDisplayFormat(QStringLiteral("h:mm AP"));
+        beforeForm->addRow(tr(names[w - 1]), m_returnBefore[w - 1]);
+    }
+    timesLayout->addWidget(before);
+    timesLayout->addStretch(1);
+    m_tabs->addTab(times, tr("Return Times"));
+
+    // Bottom feed lines have no visible control.
+    m_feedLines = new QLineEdit(this);
+    m_feedLines->setVisible(false);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &OptionsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    QStringList printers = QPrinterInfo::availablePrinterNames();
+    m_form = OptionsEditor(m_session).load(printers);
+    fill(m_form);
+}
+
+void OptionsDialog::fill(const OptionsForm& f)
+{
+    m_storeName->setText(f.storeName);
+    m_address1->setText(f.address1);
+    m_address2->setText(f.address2);
+    m_cityState->setText(f.cityState);
+    m_zip->setText(f.zip);
+    m_tel->setText(f.telephone);
+    for (int i = 0; i < 7; ++i) {
+        m_closed[i]->setChecked(f.closing.closed[i]);
+        m_returnBefore[i]->setTime(f.closing.returnBefore[i].isValid() ? f.closing.returnBefore[i] : QTime(23, 0));
+    }
+    setComboText(m_startOn, f.closing.start);
+    setComboText(m_returnBy, f.closing.endd);
+    m_tax1->setText(f.tax1Text);
+    m_tax2->setText(f.tax2Text);
+    m_tax1Label->setText(f.closing.tax1Label);
+    m_tax2Label->setText(f.closing.tax2Label);
+    m_alwaysDefault->setChecked(f.closing.alwaysDefault);
+    m_tillPaper->setChecked(f.tillPaper);
+    m_otherPaper->setChecked(!f.tillPaper);
+    m_printReceipts->setChecked(f.printReceipts);
+    m_copies->setValue(f.copies);
+    m_printer->clear();
+    m_printer->addItems(f.installedPrinters);
+    setComboText(m_printer, f.printer);
+    m_footer->setText(f.footer);
+
+    const DeviceSettings& d = f.devices;
+    m_polParallel->setChecked(f.polParallel);
+    m_polSerial->setChecked(!f.polParallel);
+    m_polPort->setValue(d.polPortNum);
+    setComboText(m_polBaud, QString::number(d.polBaud));
+    setComboText(m_polData, QString::number(d.polData));
+    setComboText(m_polStop, QString::number(d.polStop));
+    setComboText(m_polParity, d.polParity);
+    m_polConnected->setChecked(d.polConnected);
+    m_polDefaultType->setChecked(d.polDispType != 2);
+    m_pol2x20->setChecked(d.polDispType == 2);
+    m_welcome1->setText(d.polTransStart1);
+    m_welcome2->setText(d.polTransStart2);
+    m_idle1->setText(d.polDefault1);
+    m_idle2->setText(d.polDefault2);
+    m_drwParallel->setChecked(f.drwParallel);
+    m_drwSerial->setChecked(!f.drwParallel);
+    m_drwPort->setValue(d.drwPortNum);
+    setComboText(m_drwBaud, QString::number(d.drwBaud));
+    setComboText(m_drwData, QString::number(d.drwData));
+    setComboText(m_drwStop, QString::number(d.drwStop));
+    setComboText(m_drwParity, d.drwParity);
+    setComboText(m_controlString, d.drwContStr);
+    m_drwChecks->setChecked(d.drwChecks);
+    m_drwCard->setChecked(d.drwCcard);
+    m_drwConnected->setChecked(d.drwConnected);
+    m_mailStoreName->setText(d.tname);
+    m_mailAddress->setText(d.email);
+    m_feedLines->setText(f.feedLinesText);
+}
+
+void OptionsDialog::collect(OptionsForm& f) const
+{
+    f.storeName = m_storeName->text();
+    f.address1 = m_address1->text();
+    f.address2 = m_address2->text();
+    f.cityState = m_cityState->text();
+    f.zip = m_zip->text();
+    f.telephone = m_tel->text();
+    for (int i = 0; i < 7; ++i) {
+        f.closing.closed[i] = m_closed[i]->isChecked();
+        f.closing.returnBefore[i] = m_returnBefore[i]->time();
+    }
+    f.closing.start = m_startOn->currentText();
+    f.closing.endd = m_returnBy->currentText();
+    f.tax1Text = m_tax1->text();
+    f.tax2Text = m_tax2->text();
+    f.closing.tax1Label = m_tax1Label->text();
+    f.closing.tax2Label = m_tax2Label->text();
+    f.closing.alwaysDefault = m_alwaysDefault->isChecked();
+    f.tillPaper = m_tillPaper->isChecked();
+    f.printReceipts = m_printReceipts->isChecked();
+    f.copies = m_copies->value();
+    f.printer = m_printer->currentText();
+    f.footer = m_footer->text();
+
+    DeviceSettings& d = f.devices;
+    f.polParallel = m_polParallel->isChecked();
+    d.polPortNum = m_polPort->value();
+    d.polBaud = m_polBaud->currentText().toInt();
+    d.polData = m_polData->currentText().toInt();
+    d.polStop = m_polStop->currentText().toInt();
+    d.polParity = m_polParity->currentText();
+    d.polConnected = m_polConnected->isChecked();
+    d.polDispType = m_pol2x20->isChecked() ? 2 : 1;
+    d.polTransStart1 = m_welcome1->text();
+    d.polTransStart2 = m_welcome2->text();
+    d.polDefault1 = m_idle1->text();
+    d.polDefault2 = m_idle2->text();
+    f.drwParallel = m_drwParallel->isChecked();
+    d.drwPortNum = m_drwPort->value();
+    d.drwBaud = m_drwBaud->currentText().toInt();
+    d.drwData = m_drwData->currentText().toInt();
+    d.drwStop = m_drwStop->currentText().toInt();
+    d.drwParity = m_drwParity->currentText();
+    d.drwContStr = m_controlString->currentText();
+    d.drwChecks = m_drwChecks->isChecked();
+    d.drwCcard = m_drwCard->isChecked();
+    d.drwConnected = m_drwConnected->isChecked();
+    d.tname = m_mailStoreName->text();
+    d.email = m_mailAddress->text();
+    f.feedLinesText = m_feedLines->text();
+}
+
+void OptionsDialog::accept()
+{
+    OptionsForm f = m_form;
+    collect(f);
+    if (OptionsEditor(m_session).accept(f, m_prompter)) {
+        m_form = f;
+        QDialog::accept();
+    }
+}
+
+void registerOptionsCommand(rk::CommandRegistry& registry)
+{
+    registry.add(rk::Command::Options, [](rk::CommandContext& ctx) {
+        OptionsDialog dialog(ctx.session, ctx.prompter, ctx.parent);
+        dialog.exec();
+    });
+}
+
+} // namespace app

@@ -1,0 +1,49 @@
+#include "app/startup/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace app {
+
+QString dataDirectory()
+{
+    QString dir = qEnvironmentVariable("REELKEEPER_DATA_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/MYDATA");
+    dir = QDir::cleanPath(dir);
+    return dir + QLatin1Char('/');
+}
+
+QString picturesDirectory(const QString& dataDir)
+{
+    QDir d(dataDir);
+    d.cdUp();
+    return QDir::cleanPath(d.absolutePath() + QStringLiteral("/pics")) + QLatin1Char('/');
+}
+
+QString logFilePath(const QString& dataDir)
+{
+    QDir d(dataDir);
+    d.cdUp();
+    return QDir::cleanPath(d.absolutePath() + QStringLiteral("/reelkeeper.log"));
+}
+
+QString helpContentsPath()
+{
+    // Installed beside the executable (share/reelkeeper/help), or the
+    // source tree's copy when run from a build folder.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {
+        exeDir + QStringLiteral("/help/index.html"),
+        exeDir + QStringLiteral("/../share/reelkeeper/help/index.html"),
+        QStringLiteral(REELKEEPER_SOURCE_DIR "/docs/help/index.html"),
+    };
+    for (const QString& c : candidates)
+        if (QFileInfo::exists(c))
+            return QFileInfo(c).absoluteFilePath();
+    return candidates.last();
+}
+
+} // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+// Where a store lives on this computer.
+
+#include <QString>
+
+namespace app {
+
+// $REELKEEPER_DATA_DIR when set, else the per-user data location +
+// "MYDATA/". Always ends with '/'. The program's own folder is never used:
+// it is not writable once installed, and a rebuild must not wipe a store.
+QString dataDirectory();
+
+// The member pictures: the sibling folder "pics/" of the data directory.
+QString picturesDirectory(const QString& dataDir);
+
+// The log file of the application (beside the data directory).
+QString logFilePath(const QString& dataDir);
+
+// The help's contents page shipped with the program.
+QString helpContentsPath();
+
+} // namespace app

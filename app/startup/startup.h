@@ -1,0 +1,39 @@
+#pragma once
+// Opening the store at start-up, in its fixed order: the store file (created
+// when missing), the connection, the upgrade, the SETUP rows, PREPAID.
+// Widget-free: the person is told through the Prompter.
+
+#include "common/prompter.h"
+#include "common/session.h"
+#include "db/connection.h"
+
+#include <QString>
+
+namespace app {
+
+enum class StoreChoice { Data, Demo };
+
+// "DATA.FDB" or "DEMO.FDB".
+QString storeFileName(StoreChoice choice);
+
+// Creates the store file with schema and seed rows (and the demonstration
+// content for the demo store) when it does not exist. Throws db::Error.
+void ensureStoreFile(const QString& path, StoreChoice choice, const QDate& today);
+
+class StoreOpener {
+public:
+    StoreOpener(rk::Prompter& prompter, db::Connection& connection, rk::Session& session)
+        : m_prompter(prompter), m_connection(connection), m_session(session) {}
+
+    // Runs the steps; false when the application must end (the message has
+    // been shown). `params` carries the server settings; its path is set
+    // here from the data directory and the choice when no host is given.
+    bool open(const QString& dataDir, StoreChoice choice, db::ConnectionParams params = {});
+
+private:
+    rk::Prompter& m_prompter;
+    db::Connection& m_connection;
+    rk::Session& m_session;
+};
+
+} // namespace app

@@ -1,0 +1,145 @@
+// The main window's wiring: start-up, commands through the rights check,
+// log off, and the settings store written on close.
+
+#include "app/commandsetup.h"
+#include "app/mainwindow/mainwindow.h"
+#include "testsupport/scriptedprompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using rk::Command;
+
+namespace {
+
+struct WindowFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QByteArray oldData, oldConfig;
+
+    void SetUp() override
+    {
+        oldData = qgetenv("REELKEEPER_DATA_DIR");
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("REELKEEPER_DATA_DIR", (dir.path() + QStringLiteral("/MYDATA")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("REELKEEPER_DATA_DIR", oldData);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+};
+
+} // namespace
+
+TEST_F(WindowFixture, StartsOnAnEmptyDataDirectoryAndWritesSettingsOnClose)
+{
+    int logins = 0;
+    QString settingsFile;
+    {
+        app::MainWindow w(app::allCommands());
+        w.setStoreChooser([](QWidget*) { return app::StoreChoice::Data; });
+        w.setLoginRunner([&](rk::Session&, QWidget* parent) {
+            ++logins;
+            auto* mw = static_cast<app::MainWindow*>(parent);
+            EXPECT_FALSE(mw->pageArea()->isVisibleTo(mw)); // hidden while the login runs
+            return true;
+        });
+        ASSERT_TRUE(w.startUp());
+        EXPECT_EQ(logins, 1);
+        EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/MYDATA/DATA.FDB")));
+        EXPECT_TRUE(w.pageArea()->isVisibleTo(&w));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Reel Keeper"));
+        EXPECT_EQ(w.minimumSize(), QSize(600, 460));
+        settingsFile = w.session().settingsFile;
+        EXPECT_TRUE(settingsFile.startsWith(dir.path()));
+        EXPECT_FALSE(QFile::exists(settingsFile));
+        w.close();
+    }
+    QSettings ini(settingsFile, QSettings::IniFormat);
+    // "[general]" is QSettings' top level.
+    EXPECT_EQ(ini.childKeys().size(), 10) << ini.fileName().toStdString();
+    EXPECT_EQ(ini.value(QStringLiteral("MaxDays")).toInt(), 7);
+}
+
+TEST_F(WindowFixture, CancelledLoginEndsTheApplication)
+{
+    app::MainWindow w(app::allCommands());
+    w.setStoreChooser([](QWidget*) { return app::StoreChoice::Data; });
+    w.setLoginRunner([](rk::Session&, QWidget*) { return false; });
+    w.show();
+    EXPECT_FALSE(w.startUp());
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(WindowFixture, CommandsAreShownDisabledUntilBuiltAndRunTheRightsCheck)
+{
+    rk::CommandRegistry registry;
+    int rents = 0;
+    registry.add(Command::Rent, [&](rk::CommandContext&) { ++rents; });
+    app::MainWindow w(std::move(registry));
+    rk::test::ScriptedPrompter prompter;
+    w.setPrompter(&prompter);
+    // Not built yet: disabled, never pretending.
+    ASSERT_NE(w.action(Command::Backup), nullptr);
+    EXPECT_FALSE(w.action(Command::Backup)->isEnabled());
+    EXPECT_FALSE(w.commandButton(QStringLiteral("Open Drawer"))->isEnabled());
+    // Built in: options, help, about, log off, close.
+    EXPECT_TRUE(w.action(Command::About)->isEnabled());
+    EXPECT_TRUE(w.action(Command::LogOff)->isEnabled());
+    EXPECT_FALSE(w.action(Command::Offer5)->isVisible());
+    EXPECT_EQ(w.action(Command::Rent)->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(w.action(Command::ReservationList)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+
+    // F7 and the "Rent (F7)" button run the same command, rights first.
+    w.session().login.rights.fill(false);
+    w.action(Command::Rent)->trigger();
+    EXPECT_EQ(rents, 0);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("You do not have rights to rental screen!")});
+    w.session().login.rights[int(rk::Right::Rent)] = true;
+    w.action(Command::Rent)->trigger();
+    w.commandButton(QStringLiteral("Rent (F7)"))->click();
+    EXPECT_EQ(rents, 2);
+}
+
+TEST_F(WindowFixture, LogOffAsksThenLogsInAgainAndCancelEndsIt)
+{
+    app::MainWindow w(app::allCommands());
+    rk::test::ScriptedPrompter prompter;
+    w.setPrompter(&prompter);
+    w.setStoreChooser([](QWidget*) { return app::StoreChoice::Data; });
+    int logins = 0;
+    bool allowLogin = true;
+    w.setLoginRunner([&](rk::Session&, QWidget*) { ++logins; return allowLogin; });
+    w.show(); // the first showing runs the start-up
+    for (int i = 0; i < 100 && !w.startedUp(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(w.startedUp());
+    EXPECT_EQ(logins, 1);
+
+    prompter.answer(rk::Answer::Cancel);
+    w.logOff();
+    EXPECT_EQ(logins, 1);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("Logging off!"));
+    EXPECT_EQ(prompter.last().caption, QStringLiteral("QuorVane"));
+    EXPECT_EQ(prompter.last().icon, rk::Icon::Information);
+    EXPECT_TRUE(w.isVisible());
+
+    prompter.answer(rk::Answer::Ok);
+    w.logOff();
+    EXPECT_EQ(logins, 2);
+    EXPECT_TRUE(w.isVisible());
+
+    allowLogin = false; // the login is cancelled after a log off
+    prompter.answer(rk::Answer::Ok);
+    w.logOff();
+    EXPECT_FALSE(w.isVisible());
+}

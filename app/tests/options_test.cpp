@@ -1,0 +1,208 @@
+// The options: checks in order, what OK writes, what Cancel leaves alone,
+// and the settings store.
+
+#include "app/options/optionsdialog.h"
+#include "db/query.h"
+#include "testsupport/scriptedprompter.h"
+#include "testsupport/teststore.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using rk::test::ScriptedPrompter;
+using rk::test::TestStore;
+
+namespace {
+
+struct OptionsFixture : ::testing::Test {
+    TestStore store;
+    QTemporaryDir configDir;
+    ScriptedPrompter prompter;
+
+    void SetUp() override { store.session().settingsFile = configDir.path() + QStringLiteral("/quorreel.ini"); }
+
+    app::OptionsForm form() { return app::OptionsEditor(store.session()).load({QStringLiteral("POS-80")}); }
+    bool accept(app::OptionsForm& f) { return app::OptionsEditor(store.session()).accept(f, prompter); }
+    QVariant setupInt(int sid)
+    {
+        return store.scalar(QStringLiteral("SELECT INTT FROM SETUP WHERE SID = %1").arg(sid));
+    }
+    QString closdays()
+    {
+        return store.scalar(QStringLiteral(
+            "SELECT SUN||MON||TUE||WED||THUR||FRI||SAT||\"START\"||ENDD||TAX1||TAX2||ALWAYSDEFAULT||RETSUN||RETMON||RETSAT FROM CLOSDAYS")).toString();
+    }
+    QString pdata()
+    {
+        return store.scalar(QStringLiteral(
+            "SELECT POLPORTTYPE||POLBAUD||POLPARITY||POLCONNECTED||DRWPORTTYPE||DRWCONTSTR||DRWCHECKS||POLDEFAULT1||TNAME||EMAIL FROM PDATA")).toString();
+    }
+};
+
+} // namespace
+
+TEST_F(OptionsFixture, TaxRateChecks)
+{
+    struct Case { const char* tax1; const char* tax2; bool ok; };
+    const Case cases[] = {
+        {"100", "0", true}, {"0", "100", true}, {"100.01", "0", false}, {"-1", "0", false},
+        {"0", "-0.5", false}, {"abc", "0", false}, {"", "0", false}, {"7.5", "1.25", true},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        app::OptionsForm f = form();
+        f.tax1Text = QString::fromLatin1(c.tax1);
+        f.tax2Text = QString::fromLatin1(c.tax2);
+        EXPECT_EQ(accept(f), c.ok) << c.tax1 << " / " << c.tax2;
+        if (!c.ok) {
+            ASSERT_EQ(prompter.prompts().size(), 1);
+            EXPECT_EQ(prompter.last().caption, QStringLiteral("Quorvane"));
+            EXPECT_EQ(prompter.last().text, QStringLiteral("Invalid tax rate!"));
+        } else {
+            EXPECT_TRUE(prompter.prompts().isEmpty());
+        }
+    }
+}
+
+TEST_F(OptionsFixture, TaxRateKeptAsFloatAndSplitInSetup)
+{
+    app::OptionsForm f = form();
+    f.tax1Text = QStringLiteral("8.25");
+    f.tax2Text = QStringLiteral("0.5");
+    f.storeName = QStringLiteral("Corner Video");
+    ASSERT_TRUE(accept(f));
+    EXPECT_DOUBLE_EQ(store.session().settings.taxRate1, 8.25);
+    QSettings ini(store.session().settingsFile, QSettings::IniFormat);
+    EXPECT_DOUBLE_EQ(ini.value(QStringLiteral("dtax1")).toDouble(), 8.25);
+    EXPECT_EQ(setupInt(1).toInt(), 8);
+    EXPECT_EQ(setupInt(5).toInt(), 2500);
+    EXPECT_EQ(setupInt(2).toInt(), 0);
+    EXPECT_EQ(setupInt(6).toInt(), 5000);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT STR FROM SETUP WHERE SID = 1")).toString(), QStringLiteral("Corner Video"));
+}
+
+TEST_F(OptionsFixture, FeedLines)
+{
+    app::OptionsForm bad = form();
+    bad.feedLinesText = QStringLiteral("lots");
+    EXPECT_FALSE(accept(bad));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Invalid value in the bottom feed lines field!")});
+
+    // Tax is checked before the feed lines.
+    prompter.clear();
+    bad.tax1Text = QStringLiteral("x");
+    EXPECT_FALSE(accept(bad));
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Invalid tax rate!")});
+
+    struct Case { const char* text; int stored; };
+    for (const Case& c : {Case{"25", 0}, Case{"-3", 0}, Case{"20", 20}, Case{"7", 7}}) {
+        prompter.clear();
+        app::OptionsForm f = form();
+        f.feedLinesText = QString::fromLatin1(c.text);
+        ASSERT_TRUE(accept(f));
+        EXPECT_TRUE(prompter.prompts().isEmpty());
+        EXPECT_EQ(setupInt(4).toInt(), c.stored) << c.text;
+    }
+}
+
+TEST_F(OptionsFixture, OkPostsClosingDaysAndDevices)
+{
+    app::OptionsForm f = form();
+    f.closing.closed[0] = true; // Sunday
+    f.closing.start = QStringLiteral("Sat");
+    f.closing.endd = QStringLiteral("Sun");
+    f.closing.tax1Label = QStringLiteral("GST");
+    f.closing.returnBefore[1] = QTime(18, 0); // Monday
+    f.polParallel = true;
+    f.devices.drwContStr = QStringLiteral("27+112+0+25+250");
+    f.devices.tname = QStringLiteral("Corner Video");
+    ASSERT_TRUE(accept(f));
+    const app::ClosingDays c = app::loadClosingDays(store.db());
+    EXPECT_TRUE(c.closed[0]);
+    EXPECT_FALSE(c.closed[1]);
+    EXPECT_EQ(c.start, QStringLiteral("Sat"));
+    EXPECT_EQ(c.endd, QStringLiteral("Sun"));
+    EXPECT_EQ(c.tax1Label, QStringLiteral("GST"));
+    EXPECT_EQ(c.returnBefore[1], QTime(18, 0));
+    EXPECT_EQ(c.returnBefore[2], QTime(23, 0));
+    const app::DeviceSettings d = app::loadDeviceSettings(store.db());
+    EXPECT_EQ(d.polPortType, 1);
+    EXPECT_EQ(d.drwPortType, 2);
+    EXPECT_EQ(d.drwContStr, QStringLiteral("27+112+0+25+250"));
+    EXPECT_EQ(d.tname, QStringLiteral("Corner Video"));
+}
+
+TEST_F(OptionsFixture, DialogCancelLeavesEverythingAsItWas)
+{
+    const QString closBefore = closdays();
+    const QString pdataBefore = pdata();
+    const rk::Settings settingsBefore = store.session().settings;
+    {
+        app::OptionsDialog dialog(store.session(), prompter);
+        dialog.closedBox(2)->setChecked(true);
+        dialog.tax1Edit()->setText(QStringLiteral("9"));
+        dialog.reject();
+    }
+    EXPECT_EQ(closdays(), closBefore);
+    EXPECT_EQ(pdata(), pdataBefore);
+    EXPECT_EQ(store.session().settings.taxRate1, settingsBefore.taxRate1);
+    EXPECT_FALSE(QFile::exists(store.session().settingsFile));
+
+    // The same edits with OK do reach the store.
+    app::OptionsDialog dialog(store.session(), prompter);
+    dialog.closedBox(2)->setChecked(true);
+    dialog.tax1Edit()->setText(QStringLiteral("9"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_NE(closdays(), closBefore);
+    EXPECT_EQ(store.session().settings.taxRate1, 9.0);
+
+    // A refused OK keeps the dialog open.
+    app::OptionsDialog again(store.session(), prompter);
+    again.tax1Edit()->setText(QStringLiteral("101"));
+    again.accept();
+    EXPECT_NE(again.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Invalid tax rate!"));
+}
+
+TEST(SettingsStore, MissingFileGivesDefaultsAndWritingKeepsTheOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/quorreel.ini");
+    rk::Settings s;
+    s.taxRate1 = 5;
+    s.receiptCopies = 4;
+    rk::readSettingsStore(s, path);
+    EXPECT_EQ(s.taxRate1, 0.0);
+    EXPECT_EQ(s.taxRate2, 0.0);
+    EXPECT_TRUE(s.printReceipts);
+    EXPECT_EQ(s.receiptCopies, 1);
+    EXPECT_EQ(s.defaultDurationIndex, 1);
+    EXPECT_EQ(s.captureDriver, -1);
+    EXPECT_FALSE(s.ld);
+
+    s.taxRate1 = 8.25;
+    s.currencySymbol = QStringLiteral("$");
+    s.captureDriver = 2;
+    rk::writeSettingsStore(s, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList keys;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.contains('='))
+            keys << QString::fromUtf8(line.left(line.indexOf('=')));
+    EXPECT_EQ(keys, (QStringList{"PasswordChecking", "MaxDays", "PrintTimes", "Currency", "PR", "DefaultDays", "LD",
+                                 "dtax1", "dtax2", "capdriver"}));
+
+    rk::Settings back;
+    rk::readSettingsStore(back, path);
+    EXPECT_DOUBLE_EQ(back.taxRate1, 8.25);
+    EXPECT_EQ(back.captureDriver, 2); // "capdriver" read back as "CapDriver"
+    QSettings ini(path, QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("MaxDays")).toInt(), 7);
+    EXPECT_EQ(ini.value(QStringLiteral("Currency")).toString(), QStringLiteral("$"));
+}

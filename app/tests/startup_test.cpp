@@ -1,0 +1,168 @@
+// Opening the store at start-up: creation of a missing store, the
+// connection and quit messages, the store choice.
+
+#include "app/mainwindow/storechoicedialog.h"
+#include "app/startup/startup.h"
+#include "db/query.h"
+#include "testsupport/scriptedprompter.h"
+#include "testsupport/teststore.h"
+
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using app::StoreChoice;
+using app::StoreOpener;
+using rk::test::ScriptedPrompter;
+
+namespace {
+
+struct Opened {
+    ScriptedPrompter prompter;
+    db::Connection connection{QStringLiteral("startup-test")};
+    rk::FixedClock clock{rk::wallTime(QDate(2026, 12, 12), QTime(10, 0))};
+    rk::Session session;
+    bool ok = false;
+
+    Opened(const QString& dataDir, StoreChoice choice)
+    {
+        session.clock = &clock;
+        StoreOpener opener(prompter, connection, session);
+        ok = opener.open(dataDir, choice);
+    }
+    ~Opened() { session.db = QSqlDatabase(); }
+
+    int count(const char* sql)
+    {
+        db::Query q(session.db, QString::fromLatin1(sql));
+        q.exec();
+        q.next();
+        return q.value(0).toInt();
+    }
+};
+
+} // namespace
+
+TEST(Startup, CreatesAMissingStoreAndOpensIt)
+{
+    QTemporaryDir dir;
+    const QString dataDir = dir.path() + QStringLiteral("/MYDATA/");
+    Opened o(dataDir, StoreChoice::Data);
+    ASSERT_TRUE(o.ok) << o.prompter.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(dataDir + QStringLiteral("DATA.FDB")));
+    EXPECT_FALSE(QFile::exists(dataDir + QStringLiteral("DATA.FDB.new")));
+    EXPECT_TRUE(o.prompter.prompts().isEmpty());
+    EXPECT_EQ(o.count("SELECT COUNT(*) FROM WORKERS"), 1);
+    EXPECT_EQ(o.count("SELECT COUNT(*) FROM SUBSCRIBERS"), 0);
+    EXPECT_EQ(o.session.settings.storeName, QStringLiteral("Store name not set"));
+}
+
+TEST(Startup, DemoStoreIsABelievableShop)
+{
+    QTemporaryDir dir;
+    Opened o(dir.path() + QLatin1Char('/'), StoreChoice::Demo);
+    ASSERT_TRUE(o.ok);
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/DEMO.FDB")));
+    EXPECT_EQ(o.count("SELECT COUNT(*) FROM SUBSCRIBERS"), 60);
+    EXPECT_EQ(o.count("SELECT COUNT(*) FROM POINTS"), 60);
+    EXPECT_EQ(o.count("SELECT COUNT(*) FROM INVENTORY"), 300);
+    EXPECT_GE(o.count("SELECT COUNT(DISTINCT FORMAT) FROM INVENTORY"), 4);
+    EXPECT_GE(o.count("SELECT COUNT(DISTINCT STATE) FROM INVENTORY"), 5);
+    EXPECT_EQ(o.count("SELECT COUNT(DISTINCT EXTRACT(MONTH FROM DOB)) FROM SUBSCRIBERS"), 12);
+    EXPECT_GT(o.count("SELECT COUNT(*) FROM SUBSCRIBERS WHERE ACCBAL < 0"), 0);
+    EXPECT_GT(o.count("SELECT COUNT(*) FROM SUBSCRIBERS WHERE ACCBAL > 0"), 0);
+    EXPECT_GT(o.count("SELECT COUNT(*) FROM SUBSCRIBERS WHERE \"EXPIRY DATE\" < '2026-12-12'"), 0);
+    EXPECT_GT(o.count("SELECT COUNT(*) FROM SUBSCRIBERS WHERE CCEXPIRY < '2026-12-12'"), 0);
+    EXPECT_GT(o.count("SELECT COUNT(*) FROM SUBSCRIBERS WHERE EMAIL > ''"), 20);
+    EXPECT_GT(o.count("SELECT COUNT(*) FROM (SELECT TITLE FROM INVENTORY GROUP BY TITLE HAVING COUNT(*) > 2)"), 3);
+    EXPECT_GT(o.count("SELECT COUNT(*) FROM PRODUCTS WHERE STOCKLEVEL <= REORDERLEVEL"), 0);
+    EXPECT_EQ(o.count("SELECT COUNT(*) FROM MEDIACATEGORY WHERE WEEKEND > 0 AND LATEFEE > 0"), 5);
+    // Every category has its POINTS column.
+    EXPECT_EQ(o.count("SELECT SUM(A1 + A2 + A3 + A4 + A5) FROM POINTS"), 0);
+}
+
+TEST(Startup, ConnectionFailuresGiveTheConnectionMessage)
+{
+    QTemporaryDir dir;
+    // A data "directory" that is a file: the store can neither be found
+    // nor created.
+    const QString blocker = dir.path() + QStringLiteral("/blocked");
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    {
+        Opened o(blocker + QLatin1Char('/'), StoreChoice::Data);
+        EXPECT_FALSE(o.ok);
+        ASSERT_EQ(o.prompter.prompts().size(), 1);
+        EXPECT_EQ(o.prompter.last().text, QStringLiteral("Error Connecting to database 1"));
+        EXPECT_EQ(o.prompter.last().caption, QString());
+    }
+    // A file that is not a database.
+    QFile junk(dir.path() + QStringLiteral("/DATA.FDB"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    {
+        Opened o(dir.path() + QLatin1Char('/'), StoreChoice::Data);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.prompter.texts(), QStringList{QStringLiteral("Error Connecting to database 1")});
+    }
+}
+
+TEST(Startup, MissingMainTableGivesTheQuitMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/DATA.FDB");
+    rk::test::createStoreFile(path);
+    {
+        db::Connection c(QStringLiteral("drop"));
+        db::ConnectionParams p;
+        p.databasePath = path;
+        c.open(p);
+        db::execDirect(c.database(), QStringLiteral("DROP TABLE PRODUCTS"));
+    }
+    Opened o(dir.path() + QLatin1Char('/'), StoreChoice::Data);
+    EXPECT_FALSE(o.ok);
+    ASSERT_EQ(o.prompter.prompts().size(), 1);
+    EXPECT_EQ(o.prompter.last().caption, QStringLiteral("Quorvane"));
+    EXPECT_EQ(o.prompter.last().text, QStringLiteral("Error accessing database. Program will quit now!"));
+    EXPECT_EQ(o.prompter.last().icon, rk::Icon::Warning);
+}
+
+TEST(Startup, PrepaidIsCreatedForAnOlderStore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/DATA.FDB");
+    rk::test::createStoreFile(path);
+    {
+        db::Connection c(QStringLiteral("drop-prepaid"));
+        db::ConnectionParams p;
+        p.databasePath = path;
+        c.open(p);
+        db::execDirect(c.database(), QStringLiteral("DROP TRIGGER PREPAID_BI"));
+        db::execDirect(c.database(), QStringLiteral("DROP TABLE PREPAID"));
+        db::execDirect(c.database(), QStringLiteral("DROP GENERATOR GEN_PREPAID_ID"));
+    }
+    Opened o(dir.path() + QLatin1Char('/'), StoreChoice::Data);
+    ASSERT_TRUE(o.ok);
+    db::execDirect(o.session.db, QStringLiteral("INSERT INTO PREPAID (PTS, AMOUNT) VALUES (5, 12.5)"));
+    EXPECT_EQ(o.count("SELECT PREPID FROM PREPAID"), 1);
+}
+
+TEST(Startup, StoreChoiceClosedByItsCloseBoxOpensTheStore)
+{
+    app::StoreChoiceDialog dialog;
+    dialog.demoButton()->setChecked(true);
+    dialog.reject(); // the close box
+    EXPECT_EQ(dialog.choice(), StoreChoice::Data);
+
+    app::StoreChoiceDialog ok;
+    ok.demoButton()->setChecked(true);
+    ok.accept();
+    EXPECT_EQ(ok.choice(), StoreChoice::Demo);
+
+    app::StoreChoiceDialog plain;
+    plain.accept();
+    EXPECT_EQ(plain.choice(), StoreChoice::Data);
+}
