@@ -1,0 +1,60 @@
+#include "app/staff/staff.h"
+
+#include "app/staff/loginservice.h"
+#include "app/staff/logindialog.h"
+#include "app/staff/workerswindow.h"
+#include "widgets/widgetprompter.h"
+
+#include <QLineEdit>
+
+namespace staff {
+
+namespace {
+
+// The login loop's dialog: one LoginDialog kept for the whole loop, so a
+// refused attempt leaves the typed text in place.
+class DialogLoginPrompter final : public LoginPrompter {
+public:
+    explicit DialogLoginPrompter(QWidget* parent) : m_dialog(parent), m_boxes(parent) {}
+
+    void message(const QString& caption, const QString& text, rk::Icon icon) override
+    {
+        m_boxes.message(caption, text, icon);
+    }
+    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
+    {
+        return m_boxes.ask(caption, text, icon, buttons);
+    }
+    void clearLogin() override { m_dialog.clear(); }
+    std::optional<LoginAnswer> askLogin(const std::optional<QString>& prefillId) override
+    {
+        if (prefillId)
+            m_dialog.setWorkerId(*prefillId);
+        (m_dialog.workerId().isEmpty() ? m_dialog.idEdit() : m_dialog.passwordEdit())->setFocus();
+        if (m_dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return LoginAnswer{m_dialog.workerId(), m_dialog.password()};
+    }
+
+private:
+    LoginDialog m_dialog;
+    rk::WidgetPrompter m_boxes;
+};
+
+} // namespace
+
+bool runLogin(rk::Session& session, QWidget* parent)
+{
+    DialogLoginPrompter prompter(parent);
+    return LoginService(session, prompter).run();
+}
+
+void registerStaffCommands(rk::CommandRegistry& registry)
+{
+    registry.add(rk::Command::Workers, [](rk::CommandContext& ctx) {
+        WorkersWindow window(ctx.session, ctx.parent);
+        window.exec();
+    });
+}
+
+} // namespace staff

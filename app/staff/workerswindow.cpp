@@ -1,0 +1,167 @@
+#include "app/staff/workerswindow.h"
+
+#include "app/staff/workerdialog.h"
+#include "db/error.h"
+#include "widgets/widgetprompter.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace staff {
+
+namespace {
+
+rk::Prompter& choosePrompter(rk::Prompter* given, std::unique_ptr<rk::Prompter>& own, QWidget* window)
+{
+    if (given)
+        return *given;
+    own = std::make_unique<rk::WidgetPrompter>(window);
+    return *own;
+}
+
+constexpr int kWidRole = Qt::UserRole + 1;
+
+} // namespace
+
+WorkersWindow::WorkersWindow(rk::Session& session, QWidget* parent, rk::Prompter* prompter)
+    : QDialog(parent),
+      m_session(session),
+      m_prompter(choosePrompter(prompter, m_ownPrompter, this)),
+      m_service(session.db, m_prompter)
+{
+    setWindowTitle(QStringLiteral("Workers"));
+    setObjectName(QStringLiteral("WorkersWindow"));
+
+    m_model = new QStandardItemModel(0, 3, this);
+    m_model->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("FirstName"), QStringLiteral("LastName")});
+    m_grid = new QTableView(this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    m_delete = new QPushButton(QStringLiteral("&Delete"), this);
+    m_insert = new QPushButton(QStringLiteral("&Insert..."), this);
+    m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
+    m_close = new QPushButton(QStringLiteral("&Close"), this);
+    connect(m_delete, &QPushButton::clicked, this, &WorkersWindow::deleteSelected);
+    connect(m_insert, &QPushButton::clicked, this, &WorkersWindow::insertWorker);
+    connect(m_edit, &QPushButton::clicked, this, &WorkersWindow::editSelected);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_grid, &QTableView::doubleClicked, this, &WorkersWindow::editSelected);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_delete);
+    buttons->addWidget(m_insert);
+    buttons->addWidget(m_edit);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    layout->addLayout(buttons);
+    resize(520, 360);
+
+    reload();
+}
+
+WorkersWindow::~WorkersWindow() = default;
+
+void WorkersWindow::reload(int selectWid)
+{
+    m_model->removeRows(0, m_model->rowCount());
+    QList<WorkerRow> rows;
+    try {
+        rows = m_service.list();
+    } catch (const db::Error& e) {
+        showError(e.message());
+    }
+    int selectRow = 0;
+    for (const WorkerRow& r : rows) {
+        auto* id = new QStandardItem(r.id);
+        id->setData(r.wid, kWidRole);
+        if (r.wid == selectWid)
+            selectRow = m_model->rowCount();
+        m_model->appendRow({id, new QStandardItem(r.firstName), new QStandardItem(r.lastName)});
+    }
+    if (m_model->rowCount() > 0)
+        m_grid->selectRow(selectRow);
+}
+
+int WorkersWindow::selectedWid() const
+{
+    const QModelIndex current = m_grid->selectionModel()->currentIndex();
+    if (!current.isValid())
+        return 0;
+    return m_model->item(current.row(), 0)->data(kWidRole).toInt();
+}
+
+void WorkersWindow::deleteSelected()
+{
+    const int wid = selectedWid();
+    if (wid == 0)
+        return;
+    try {
+        if (m_service.remove(wid))
+            reload();
+    } catch (const db::Error& e) {
+        showError(e.message());
+    }
+}
+
+void WorkersWindow::insertWorker()
+{
+    WorkerDialog dialog(m_service, m_prompter, newWorkerEntry(), QString(), false, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        reload(m_service.insert(dialog.entry()));
+    } catch (const db::Error& e) {
+        showError(e.message());
+    }
+}
+
+void WorkersWindow::editSelected()
+{
+    const int wid = selectedWid();
+    if (wid == 0)
+        return;
+    std::optional<WorkerEntry> stored;
+    try {
+        stored = m_service.load(wid);
+    } catch (const db::Error& e) {
+        showError(e.message());
+        return;
+    }
+    if (!stored) {
+        reload();
+        return;
+    }
+    WorkerDialog dialog(m_service, m_prompter, *stored, stored->id, wid == kAdministratorWid, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    try {
+        m_service.update(wid, dialog.entry());
+    } catch (const db::Error& e) {
+        showError(e.message());
+    }
+    reload(wid);
+}
+
+void WorkersWindow::done(int result)
+{
+    m_session.changed(rk::Table::Workers);
+    QDialog::done(result);
+}
+
+void WorkersWindow::showError(const QString& text)
+{
+    m_prompter.message(rk::kCaptionQuorVane, text, rk::Icon::Error);
+}
+
+} // namespace staff
