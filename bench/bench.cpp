@@ -1,0 +1,451 @@
+// reelkeeper_bench: builds a store of about seven busy years (50,000
+// members and rental items, 5,000 products, 700,000 transactions,
+// 2,100,000 rental lines) in a fresh embedded database and prints how long
+// the counter's lookups and searches take on it (median of several runs).
+//
+//   reelkeeper_bench [--keep PATH] [--runs N] [--scale F]
+//
+// --keep PATH  build the store at PATH once and reuse it on later runs
+// --runs N     runs per measurement (default 15)
+// --scale F    fraction of the full size, for a quick try (default 1)
+
+#include "catalogue/members/member.h"
+#include "catalogue/members/memberlookup.h"
+#include "catalogue/members/memberstanding.h"
+
+#include "common/clock.h"
+#include "db/connection.h"
+#include "db/engine.h"
+#include "db/query.h"
+#include "db/schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+struct Sizes {
+    int members = 50000;
+    int items = 50000;
+    int products = 5000;
+    int transactions = 700000;
+    int linesPerTransaction = 3;
+};
+
+class Lcg {
+public:
+    explicit Lcg(quint32 seed) : m_state(seed) {}
+    int below(int n)
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return int((m_state >> 8) % quint32(n));
+    }
+
+private:
+    quint32 m_state;
+};
+
+const char* const kFirst[] = {
+    "James", "Mary", "Robert", "Patricia", "John", "Jennifer", "Michael", "Linda", "David", "Elizabeth",
+    "William", "Barbara", "Richard", "Susan", "Joseph", "Jessica", "Thomas", "Sarah", "Charles", "Karen",
+    "Christopher", "Lisa", "Daniel", "Nancy", "Matthew", "Betty", "Anthony", "Sandra", "Mark", "Margaret",
+    "Donald", "Ashley", "Steven", "Kimberly", "Andrew", "Emily", "Paul", "Donna", "Joshua", "Michelle",
+    "Kenneth", "Carol", "Kevin", "Amanda", "Brian", "Melissa", "George", "Deborah", "Timothy", "Stephanie",
+    "Siobhan", "Yusuf", "Ingrid", "Kwame", "Mei", "Oksana", "Rafael", "Zoe", "Priya", "Lars"};
+const char* const kLast[] = {
+    "Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller", "Davis", "Rodriguez", "Martinez",
+    "Hernandez", "Lopez", "Gonzalez", "Wilson", "Anderson", "Thomas", "Taylor", "Moore", "Jackson", "Martin",
+    "Lee", "Perez", "Thompson", "White", "Harris", "Sanchez", "Clark", "Ramirez", "Lewis", "Robinson",
+    "Walker", "Young", "Allen", "King", "Wright", "Scott", "Torres", "Nguyen", "Hill", "Flores",
+    "O'Connor", "Kowalski", "Lindqvist", "Okafor", "Tanaka", "Novak", "Dubois", "Rossi", "Schmidt", "Patel"};
+const char* const kAdjective[] = {
+    "Silent", "Crimson", "Hidden", "Broken", "Golden", "Last", "Frozen", "Burning", "Lost", "Midnight",
+    "Iron", "Wild", "Secret", "Hollow", "Distant", "Electric", "Bitter", "Velvet", "Savage", "Quiet",
+    "Shattered", "Eternal", "Restless", "Scarlet", "Northern", "Forgotten", "Silver", "Dark", "Brave", "Paper"};
+const char* const kNoun[] = {
+    "River", "Empire", "Harbour", "Protocol", "Garden", "Kingdom", "Signal", "Horizon", "Witness", "Orchard",
+    "Frontier", "Lantern", "Dynasty", "Circuit", "Highway", "Mirror", "Echo", "Fortress", "Tide", "Summer",
+    "Station", "Legacy", "Shadow", "Voyage", "Canyon", "Citadel", "Heart", "Island", "Machine", "Storm"};
+const char* const kGenre[] = {"Drama", "Comedy", "Action", "Thriller", "Horror", "Romance", "Science Fiction",
+                              "Family", "Documentary", "Western"};
+const char* const kRating[] = {"U", "PG", "12", "15", "18"};
+const char* const kBrand[] = {"Crunchy", "Polar", "Sunny", "Zesty", "Royal", "Happy", "Cosmic", "Prime",
+                              "Golden", "Fresh"};
+const char* const kProduct[] = {"Popcorn", "Cola", "Chocolate Bar", "Crisps", "Gummy Bears", "Lemonade",
+                                "Blank DVD", "Headphones", "Batteries", "Nachos", "Ice Tea", "Toffee"};
+
+template <typename T, std::size_t N>
+const char* pick(const T (&list)[N], int i)
+{
+    return list[std::size_t(i) % N];
+}
+
+// Inserts rows through one prepared statement, committing every 10,000.
+void batched(const QSqlDatabase& db, int count, const QString& sql, const std::function<void(db::Query&, int)>& bind)
+{
+    int done = 0;
+    while (done < count) {
+        db::Transaction tx(db);
+        db::Query q(db, sql);
+        const int end = std::min(count, done + 10000);
+        for (int i = done; i < end; ++i) {
+            bind(q, i);
+            q.exec();
+        }
+        tx.commit();
+        done = end;
+    }
+}
+
+QString memberId(int subsid) { return QStringLiteral("C%1").arg(100000 + subsid); }
+QString itemRef(int filmId) { return QStringLiteral("V%1").arg(200000 + filmId); }
+QString productId(int prodId) { return QStringLiteral("50%1").arg(1000000000 + prodId); }
+
+void fill(const QSqlDatabase& db, const Sizes& n)
+{
+    QElapsedTimer t;
+    t.start();
+    Lcg rnd(20260105);
+
+    for (int c = 1; c <= 5; ++c)
+        db::Query(db, QStringLiteral("INSERT INTO MEDIACATEGORY (CATID, NAME, LATEFEE) VALUES (:c, :n, 1)"))
+            .bind(QStringLiteral("c"), c)
+            .bind(QStringLiteral("n"), QStringLiteral("Category %1").arg(c))
+            .exec();
+
+    batched(db, n.members,
+            QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID, FIRSTNAME, LASTNAME, \"INITIAL\", TEL, EMAIL, "
+                           "ADDRESS, ACCBAL, JOINDATE) VALUES (:s, :id, :f, :l, :i, :tel, :mail, :addr, :bal, :jd)"),
+            [&](db::Query& q, int i) {
+                const int s = i + 1;
+                const QString first = QString::fromLatin1(pick(kFirst, rnd.below(1000)));
+                const QString last = QString::fromLatin1(pick(kLast, rnd.below(1000)));
+                q.bind(QStringLiteral("s"), s)
+                    .bind(QStringLiteral("id"), memberId(s))
+                    .bind(QStringLiteral("f"), first)
+                    .bind(QStringLiteral("l"), last)
+                    .bind(QStringLiteral("i"), QString(QChar(u'A' + rnd.below(26))))
+                    .bind(QStringLiteral("tel"), QStringLiteral("555 %1").arg(rnd.below(10000000), 7, 10, QChar(u'0')))
+                    .bind(QStringLiteral("mail"), QStringLiteral("%1.%2%3@example.org")
+                                                      .arg(first.toLower(), last.toLower().remove(u'\''))
+                                                      .arg(s))
+                    .bind(QStringLiteral("addr"), QStringLiteral("%1 Station Road").arg(rnd.below(300) + 1))
+                    .bind(QStringLiteral("bal"), money::Currency::fromUnits(rnd.below(5) == 0 ? -rnd.below(200000) : 0))
+                    .bind(QStringLiteral("jd"), QDate(2019, 1, 1).addDays(rnd.below(2500)));
+            });
+    batched(db, n.members, QStringLiteral("INSERT INTO POINTS (SUBSID, PTS) VALUES (:s, 0)"),
+            [](db::Query& q, int i) { q.bind(QStringLiteral("s"), i + 1); });
+    out << "  members: " << t.elapsed() / 1000.0 << " s\n";
+    out.flush();
+
+    batched(db, n.items,
+            QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE, CATID, GENRE, RATING, ACTORS, STATE, AVAIL, "
+                           "RENTPRICE, FORMAT) VALUES (:f, :ref, :t, :c, :g, :r, :a, :st, 'Available', 2.99, 0)"),
+            [&](db::Query& q, int i) {
+                const int f = i + 1;
+                const int title = i / 5; // about five copies of each title
+                QString name = QStringLiteral("The %1 %2").arg(QString::fromLatin1(pick(kAdjective, title)),
+                                                              QString::fromLatin1(pick(kNoun, title / 30)));
+                if (title >= 900)
+                    name += QStringLiteral(" %1").arg(title / 900 + 1);
+                q.bind(QStringLiteral("f"), f)
+                    .bind(QStringLiteral("ref"), itemRef(f))
+                    .bind(QStringLiteral("t"), name)
+                    .bind(QStringLiteral("c"), title % 5 + 1)
+                    .bind(QStringLiteral("g"), QString::fromLatin1(pick(kGenre, title)))
+                    .bind(QStringLiteral("r"), QString::fromLatin1(pick(kRating, title)))
+                    .bind(QStringLiteral("a"), QStringLiteral("%1 %2, %3 %4")
+                                                   .arg(QString::fromLatin1(pick(kFirst, title)),
+                                                        QString::fromLatin1(pick(kLast, title / 7)),
+                                                        QString::fromLatin1(pick(kFirst, title / 3)),
+                                                        QString::fromLatin1(pick(kLast, title / 11))))
+                    .bind(QStringLiteral("st"), rnd.below(50) == 0 ? 1 : 0);
+            });
+    out << "  items: " << t.elapsed() / 1000.0 << " s\n";
+    out.flush();
+
+    batched(db, n.products,
+            QStringLiteral("INSERT INTO PRODUCTS (PRODID, ID, NAME, PRICE, CATEGORY, SUPPLIER, STOCKLEVEL) "
+                           "VALUES (:p, :id, :n, 1.5, :c, 'Wholesale Ltd', :s)"),
+            [&](db::Query& q, int i) {
+                const int p = i + 1;
+                q.bind(QStringLiteral("p"), p)
+                    .bind(QStringLiteral("id"), productId(p))
+                    .bind(QStringLiteral("n"), QStringLiteral("%1 %2 %3g").arg(QString::fromLatin1(pick(kBrand, i)),
+                                                                             QString::fromLatin1(pick(kProduct, i / 10)))
+                                                   .arg((i % 40 + 1) * 25))
+                    .bind(QStringLiteral("c"), i % 2 ? QStringLiteral("Snacks") : QStringLiteral("Drinks"))
+                    .bind(QStringLiteral("s"), rnd.below(100));
+            });
+    out << "  products: " << t.elapsed() / 1000.0 << " s\n";
+    out.flush();
+
+    // The lookup indexes of TRANS and FILMLOG are switched off while those
+    // tables fill (one random insert per index per row would make the fill
+    // take hours with the engine's small page cache) and rebuilt at the end,
+    // which also gives them statistics. A store whose indexes were made
+    // while it was empty keeps the statistics of then; the join shapes
+    // timed here keep their index plans either way.
+    const QStringList bulkIndexes{QStringLiteral("IX_FILMLOG_FILM_RET"), QStringLiteral("IX_FILMLOG_TRANSID"),
+                                  QStringLiteral("IX_TRANS_SUBSID"), QStringLiteral("IX_TRANS_TDATE")};
+    for (const QString& ix : bulkIndexes)
+        db::execDirect(db, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(ix));
+
+    // Transactions and their rental lines, written by the engine itself.
+    // Seven years, oldest first; the lines of the most recent 4,000
+    // transactions are still out.
+    const int chunk = 50000;
+    const int outFrom = n.transactions - std::min(4000, n.transactions / 10);
+    for (int from = 1; from <= n.transactions; from += chunk) {
+        const int to = std::min(n.transactions, from + chunk - 1);
+        db::execDirect(db, QStringLiteral(
+            "EXECUTE BLOCK AS "
+            "DECLARE i INTEGER; DECLARE k INTEGER; DECLARE d DATE; DECLARE s INTEGER; "
+            "BEGIN "
+            "  i = %1; "
+            "  WHILE (i <= %2) DO BEGIN "
+            "    d = DATEADD(CAST(i AS BIGINT) * 2555 / %3 DAY TO DATE '2019-01-01'); "
+            "    s = MOD(CAST(i AS BIGINT) * 7919, %4) + 1; "
+            "    INSERT INTO TRANS (TRANSID, SUBSID, WID, TDATE, TRANSTYPE, SUBTOTAL, TOTAL, CASH) "
+            "      VALUES (:i, :s, 1, :d, 1, 8.97, 8.97, 8.97); "
+            "    k = 0; "
+            "    WHILE (k < %5) DO BEGIN "
+            "      INSERT INTO FILMLOG (LOGID, TRANSID, FILMID, RETURNED, SUBTOTAL, TOTAL, DUEDATE) "
+            "        VALUES ((:i - 1) * %5 + :k + 1, :i, MOD(CAST(:i AS BIGINT) * 104729 + :k * 7907, %6) + 1, "
+            "                IIF(:i >= %7, 0, 1), 2.99, 2.99, DATEADD(71 HOUR TO CAST(:d AS TIMESTAMP))); "
+            "      k = k + 1; "
+            "    END "
+            "    i = i + 1; "
+            "  END "
+            "END")
+            .arg(from).arg(to).arg(n.transactions).arg(n.members).arg(n.linesPerTransaction).arg(n.items)
+            .arg(outFrom));
+        out << "  transactions to " << to << ": " << t.elapsed() / 1000.0 << " s\n";
+        out.flush();
+    }
+    for (const QString& ix : bulkIndexes)
+        db::execDirect(db, QStringLiteral("ALTER INDEX %1 ACTIVE").arg(ix));
+    out << "  indexes rebuilt: " << t.elapsed() / 1000.0 << " s\n";
+    for (const char* gen : {"GEN_SUBSCRIBERS_ID", "GEN_INVENTORY_ID", "GEN_PRODUCTS_ID", "GEN_TRANS_ID",
+                            "GEN_FILMLOG_ID"}) {
+        const int value = QByteArray(gen) == "GEN_SUBSCRIBERS_ID" ? n.members
+                          : QByteArray(gen) == "GEN_INVENTORY_ID" ? n.items
+                          : QByteArray(gen) == "GEN_PRODUCTS_ID"  ? n.products
+                          : QByteArray(gen) == "GEN_TRANS_ID"     ? n.transactions
+                                                                  : n.transactions * n.linesPerTransaction;
+        db::execDirect(db, QStringLiteral("SET GENERATOR %1 TO %2").arg(QLatin1String(gen)).arg(value));
+    }
+    out << "Filled in " << t.elapsed() / 1000.0 << " s\n";
+    out.flush();
+}
+
+int countRows(const QSqlDatabase& db, const QString& table)
+{
+    db::Query q(db, QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(table));
+    q.exec();
+    q.next();
+    return q.toInt(QStringLiteral("N"));
+}
+
+// Reads up to `rows` rows, as a list window shows its first screens.
+int fetch(db::Query& q, int rows = 256)
+{
+    int n = 0;
+    while (n < rows && q.next())
+        ++n;
+    return n;
+}
+
+struct Result {
+    QString name;
+    double medianMs;
+    double maxMs;
+};
+
+Result measure(const QString& name, int runs, const std::function<void(int run)>& op)
+{
+    std::vector<double> ms;
+    op(0); // warm the statement cache and pages once
+    for (int r = 1; r <= runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        op(r);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {name, ms[ms.size() / 2], ms.back()};
+}
+
+void report(const QSqlDatabase& db, const Sizes& n, int runs)
+{
+    using namespace catalogue;
+    const QDateTime now = rk::wallTime(QDate(2025, 12, 30), QTime(12, 0));
+    std::vector<Result> results;
+    Lcg rnd(7);
+    const auto member = [&](int) { return rnd.below(n.members) + 1; };
+
+    results.push_back(measure(QStringLiteral("member number lookup, lower(ID)"), runs, [&](int r) {
+        const QString id = memberId(member(r)).toLower();
+        if (!findMemberByNumber(db, id))
+            throw db::Error(QStringLiteral("member not found"));
+    }));
+    results.push_back(measure(QStringLiteral("member search window opening (all, by FirstName, first 256)"), runs,
+                              [&](int) {
+                                  db::Query q = searchMembers(db, MemberSearchField::FirstName, QString());
+                                  fetch(q);
+                              }));
+    struct Key {
+        MemberSearchField field;
+        const char* text;
+    };
+    for (const Key& k : {Key{MemberSearchField::FirstName, "a"}, Key{MemberSearchField::FirstName, "mar"},
+                         Key{MemberSearchField::LastName, "son"}, Key{MemberSearchField::Tel, "555 12"},
+                         Key{MemberSearchField::Email, "zzq"}, Key{MemberSearchField::Id, "c1234"}}) {
+        results.push_back(measure(QStringLiteral("member search keystroke %1 '%2' (first 256)")
+                                      .arg(memberSearchFieldNames()[int(k.field)], QLatin1String(k.text)),
+                                  runs, [&](int) {
+                                      db::Query q = searchMembers(db, k.field, QLatin1String(k.text));
+                                      fetch(q);
+                                  }));
+    }
+    results.push_back(measure(QStringLiteral("member window current/due counts and balance"), runs, [&](int r) {
+        memberStanding(db, member(r), now);
+    }));
+    rk::Session session;
+    session.db = db;
+    const MemberStore store(session);
+    results.push_back(measure(QStringLiteral("member delete check (items out)"), runs, [&](int r) {
+        store.hasItemsOut(member(r));
+    }));
+    results.push_back(measure(QStringLiteral("item lookup by reference, lower(REF)"), runs, [&](int) {
+        db::Query q(db, QStringLiteral("SELECT * FROM INVENTORY WHERE LOWER(REF) = LOWER(:ref)"));
+        q.bind(QStringLiteral("ref"), itemRef(rnd.below(n.items) + 1).toLower()).exec();
+        if (!q.next())
+            throw db::Error(QStringLiteral("item not found"));
+    }));
+    results.push_back(measure(QStringLiteral("product lookup by reference, lower(ID)"), runs, [&](int) {
+        db::Query q(db, QStringLiteral("SELECT * FROM PRODUCTS WHERE LOWER(ID) = LOWER(:id)"));
+        q.bind(QStringLiteral("id"), productId(rnd.below(n.products) + 1)).exec();
+        if (!q.next())
+            throw db::Error(QStringLiteral("product not found"));
+    }));
+    struct ItemKey {
+        const char* column;
+        const char* text;
+    };
+    for (const ItemKey& k : {ItemKey{"TITLE", "the"}, ItemKey{"TITLE", "silent riv"}, ItemKey{"TITLE", "zzq"},
+                             ItemKey{"REF", "v2012"}, ItemKey{"ACTORS", "mary"}}) {
+        results.push_back(measure(
+            QStringLiteral("item search keystroke %1 '%2' (first 256)").arg(QLatin1String(k.column), QLatin1String(k.text)),
+            runs, [&](int) {
+                db::Query q(db, QStringLiteral("SELECT REF, TITLE, RATING, FILMID, ACTORS, GENRE, AVAIL FROM INVENTORY "
+                                               "WHERE LOWER(%1) LIKE :p AND STATE < 1000 ORDER BY %1 ASC")
+                                    .arg(QLatin1String(k.column)));
+                q.bind(QStringLiteral("p"), memberLikePattern(QLatin1String(k.text))).exec();
+                fetch(q);
+            }));
+    }
+    for (const ItemKey& k : {ItemKey{"NAME", "co"}, ItemKey{"NAME", "zzq"}, ItemKey{"ID", "5010000012"}}) {
+        results.push_back(measure(
+            QStringLiteral("product search keystroke %1 '%2' (first 256)").arg(QLatin1String(k.column), QLatin1String(k.text)),
+            runs, [&](int) {
+                db::Query q(db, QStringLiteral("SELECT ID, NAME, PRODID, CATEGORY, SUPPLIER, STOCKLEVEL FROM PRODUCTS "
+                                               "WHERE LOWER(%1) LIKE :p ORDER BY %1 ASC")
+                                    .arg(QLatin1String(k.column)));
+                q.bind(QStringLiteral("p"), memberLikePattern(QLatin1String(k.text))).exec();
+                fetch(q);
+            }));
+    }
+    // For comparison only: the count written with IN (subquery), which
+    // reads FILMLOG whole.
+    results.push_back(measure(QStringLiteral("(comparison) current count as IN (subquery)"), std::min(runs, 3),
+                              [&](int r) {
+                                  db::Query q(db, QStringLiteral("SELECT COUNT(*) FROM FILMLOG WHERE RETURNED = 0 AND "
+                                                                 "TRANSID IN (SELECT TRANSID FROM TRANS WHERE SUBSID = :s)"));
+                                  q.bind(QStringLiteral("s"), member(r)).exec();
+                                  q.next();
+                              }));
+
+    int width = 0;
+    for (const Result& r : results)
+        width = std::max(width, int(r.name.size()));
+    out << QStringLiteral("%1  %2  %3\n").arg(QStringLiteral("operation"), -width).arg(QStringLiteral("median ms"), 10)
+               .arg(QStringLiteral("max ms"), 8);
+    for (const Result& r : results)
+        out << QStringLiteral("%1  %2  %3\n").arg(r.name, -width).arg(r.medianMs, 10, 'f', 2).arg(r.maxMs, 8, 'f', 2);
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString keep;
+    int runs = 15;
+    double scale = 1.0;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args[++i];
+        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
+            scale = std::clamp(args[++i].toDouble(), 0.001, 1.0);
+        else {
+            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F]\n";
+            return 2;
+        }
+    }
+
+    Sizes n;
+    n.members = std::max(100, int(n.members * scale));
+    n.items = std::max(100, int(n.items * scale));
+    n.products = std::max(100, int(n.products * scale));
+    n.transactions = std::max(1000, int(n.transactions * scale));
+
+    try {
+        QTemporaryDir tmp;
+        const QString path = keep.isEmpty() ? tmp.path() + QStringLiteral("/BENCH.FDB") : QFileInfo(keep).absoluteFilePath();
+        db::prepareEmbeddedEngine();
+        const bool reuse = QFileInfo::exists(path);
+        if (!reuse)
+            db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
+
+        db::Connection connection(QStringLiteral("bench"));
+        db::ConnectionParams p;
+        p.databasePath = path;
+        connection.open(p);
+        const QSqlDatabase db = connection.database();
+        if (!reuse) {
+            out << "Building the store at " << path << "\n";
+            out.flush();
+            db::createSchema(db);
+            fill(db, n);
+        } else {
+            out << "Reusing the store at " << path << "\n";
+            db::ensureIndexes(db);
+        }
+        n.members = countRows(db, QStringLiteral("SUBSCRIBERS"));
+        n.items = countRows(db, QStringLiteral("INVENTORY"));
+        n.products = countRows(db, QStringLiteral("PRODUCTS"));
+        out << "Store: " << n.members << " members, " << n.items << " items, " << n.products << " products, "
+            << countRows(db, QStringLiteral("TRANS")) << " transactions, " << countRows(db, QStringLiteral("FILMLOG"))
+            << " rental lines\n\n";
+        out << "Median of " << runs << " runs:\n";
+        report(db, n, runs);
+    } catch (const std::exception& e) {
+        out << "Error: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

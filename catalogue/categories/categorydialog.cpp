@@ -1,0 +1,72 @@
+#include "catalogue/categories/categorydialog.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace catalogue {
+
+CategoryDialog::CategoryDialog(const RentalCategory& category, rk::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_category(category), m_prompter(prompter)
+{
+    setWindowTitle(QStringLiteral("Add/Edit Rental Category"));
+    const CategoryForm form = categoryForm(category);
+
+    auto edit = [this](const QString& text, int maxLength) {
+        auto* e = new QLineEdit(text, this);
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    m_name = edit(form.name, 50);
+    m_lateFee = edit(form.lateFee, 24);
+    for (std::size_t i = 0; i < m_day.size(); ++i)
+        m_day[i] = edit(form.day[i], 24);
+    m_weekend = edit(form.weekend, 24);
+    m_defaultDays = edit(form.defaultDays, 11);
+
+    auto* top = new QFormLayout;
+    top->addRow(QStringLiteral("Category Name"), m_name);
+    top->addRow(QStringLiteral("Late Fee per Day"), m_lateFee);
+
+    auto* group = new QGroupBox(QStringLiteral("Pricing scheme 2"), this);
+    auto* prices = new QFormLayout(group);
+    prices->addRow(QStringLiteral("1 Day"), m_day[0]);
+    for (std::size_t i = 1; i < m_day.size(); ++i)
+        prices->addRow(QStringLiteral("%1 Days").arg(i + 1), m_day[i]);
+    prices->addRow(QStringLiteral("Weekend"), m_weekend);
+    prices->addRow(QStringLiteral("Default Days"), m_defaultDays);
+
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    connect(m_ok, &QPushButton::clicked, this, &CategoryDialog::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+}
+
+void CategoryDialog::okClicked()
+{
+    CategoryForm form;
+    form.name = m_name->text();
+    form.lateFee = m_lateFee->text();
+    for (std::size_t i = 0; i < m_day.size(); ++i)
+        form.day[i] = m_day[i]->text();
+    form.weekend = m_weekend->text();
+    form.defaultDays = m_defaultDays->text();
+    if (readCategoryForm(form, m_category, m_prompter))
+        accept();
+}
+
+} // namespace catalogue

@@ -1,0 +1,78 @@
+#include "catalogue/members/memberlookup.h"
+
+namespace catalogue {
+
+namespace {
+constexpr int kMaxSearchText = 200;
+} // namespace
+
+bool fitsMemberId(const QString& id)
+{
+    return id.toUcs4().size() <= kMemberIdLength;
+}
+
+std::optional<int> findMemberByNumber(const QSqlDatabase& db, const QString& typed)
+{
+    // A text longer than any stored ID matches none (and would not fit the
+    // parameter, which takes the column's length).
+    if (!fitsMemberId(typed.trimmed()))
+        return std::nullopt;
+    db::Query q(db, QStringLiteral("SELECT FIRST 1 SUBSID FROM SUBSCRIBERS WHERE LOWER(ID) = LOWER(:id)"));
+    q.bind(QStringLiteral("id"), typed.trimmed()).exec();
+    if (!q.next())
+        return std::nullopt;
+    return q.toInt(QStringLiteral("SUBSID"));
+}
+
+const QStringList& memberSearchFieldNames()
+{
+    static const QStringList names{QStringLiteral("FirstName"), QStringLiteral("LastName"), QStringLiteral("Tel"),
+                                   QStringLiteral("Email"), QStringLiteral("ID")};
+    return names;
+}
+
+QString memberSearchColumn(MemberSearchField field)
+{
+    switch (field) {
+    case MemberSearchField::FirstName: return QStringLiteral("FIRSTNAME");
+    case MemberSearchField::LastName: return QStringLiteral("LASTNAME");
+    case MemberSearchField::Tel: return QStringLiteral("TEL");
+    case MemberSearchField::Email: return QStringLiteral("EMAIL");
+    case MemberSearchField::Id: return QStringLiteral("ID");
+    }
+    return QStringLiteral("FIRSTNAME");
+}
+
+QString memberLikePattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+db::Query searchMembers(const QSqlDatabase& db, MemberSearchField field, const QString& text)
+{
+    const QString column = memberSearchColumn(field);
+    // Longer than any column searched, the text matches nothing either way.
+    const QString t = text.trimmed().left(kMaxSearchText);
+    const QString select = QStringLiteral("SELECT ID, FIRSTNAME, LASTNAME, \"INITIAL\", SUBSID, TEL, EMAIL "
+                                          "FROM SUBSCRIBERS ");
+    if (t.isEmpty()) {
+        db::Query q(db, select + QStringLiteral("ORDER BY %1 ASC").arg(column));
+        q.exec();
+        return q;
+    }
+    db::Query q(db, select + QStringLiteral("WHERE LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(%2))) ESCAPE '\\' "
+                                                "ORDER BY %1 ASC")
+                                 .arg(column)
+                                 .arg(2 * kMaxSearchText + 2));
+    q.bind(QStringLiteral("pattern"), memberLikePattern(t)).exec();
+    return q;
+}
+
+} // namespace catalogue

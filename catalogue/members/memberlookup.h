@@ -1,0 +1,40 @@
+#pragma once
+// Finding members: by the typed member number (the member-number dialog)
+// and by a part of a name, telephone, e-mail or ID (the search window).
+// Typed text is always a bound value; in a search, '%', '_' and quotes
+// are matched as themselves.
+
+#include "db/query.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace catalogue {
+
+// The length of a member ID (SUBSCRIBERS.ID), in characters.
+inline constexpr int kMemberIdLength = 60;
+// True when `id` is not longer than a member ID can be.
+bool fitsMemberId(const QString& id);
+
+// SUBSID of the member whose ID is `typed` (trimmed, letter case ignored).
+std::optional<int> findMemberByNumber(const QSqlDatabase& db, const QString& typed);
+
+// The fields of the search window's "Field" list, in its order.
+enum class MemberSearchField { FirstName, LastName, Tel, Email, Id };
+// "FirstName", "LastName", "Tel", "Email", "ID".
+const QStringList& memberSearchFieldNames();
+QString memberSearchColumn(MemberSearchField field);
+
+// A LIKE pattern finding `text` anywhere, with '\' as escape character:
+// "50%" gives "%50\%%".
+QString memberLikePattern(const QString& text);
+
+// The members listed by the search window, ordered by the field: all of
+// them when the trimmed text is empty, else those whose field contains the
+// text ignoring letter case. Columns ID, FIRSTNAME, LASTNAME, INITIAL,
+// SUBSID, TEL, EMAIL. Returns the executed query (rows not yet fetched).
+db::Query searchMembers(const QSqlDatabase& db, MemberSearchField field, const QString& text);
+
+} // namespace catalogue

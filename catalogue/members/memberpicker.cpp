@@ -1,0 +1,111 @@
+#include "catalogue/members/memberpicker.h"
+#include "catalogue/members/membercommands.h"
+#include "catalogue/members/memberpickerdialogs.h"
+#include "catalogue/members/memberwindow.h"
+
+#include "widgets/widgetprompter.h"
+
+#include <QPointer>
+
+namespace catalogue {
+
+namespace {
+
+// Message boxes over a window created after its prompter.
+class WindowPrompter : public rk::Prompter {
+public:
+    explicit WindowPrompter(QWidget* window = nullptr) : m_window(window) {}
+    void setWindow(QWidget* w) { m_window = w; }
+    void message(const QString& caption, const QString& text, rk::Icon icon) override
+    {
+        rk::WidgetPrompter(m_window).message(caption, text, icon);
+    }
+    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
+    {
+        return rk::WidgetPrompter(m_window).ask(caption, text, icon, buttons);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+// The Customers commands with real windows; their own messages go to the
+// prompter of the window that ran them.
+class WidgetMemberPrompter : public MemberPrompter {
+public:
+    WidgetMemberPrompter(rk::Session& session, QWidget* parent, rk::Prompter& base)
+        : m_session(session), m_parent(parent), m_base(base)
+    {
+    }
+    void message(const QString& caption, const QString& text, rk::Icon icon) override
+    {
+        m_base.message(caption, text, icon);
+    }
+    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
+    {
+        return m_base.ask(caption, text, icon, buttons);
+    }
+    int pickMemberNumber() override { return catalogue::pickMemberNumber(m_session, m_parent); }
+    bool editMember(Member& m, MemberMode mode) override
+    {
+        WindowPrompter prompter;
+        MemberWindow window(m_session, prompter, m, mode, m_parent);
+        prompter.setWindow(&window);
+        if (window.exec() != QDialog::Accepted)
+            return false;
+        m = window.member();
+        return true;
+    }
+
+private:
+    rk::Session& m_session;
+    QWidget* m_parent;
+    rk::Prompter& m_base;
+};
+
+} // namespace
+
+int pickMemberNumber(rk::Session& session, QWidget* parent)
+{
+    WindowPrompter prompter;
+    MemberNumberDialog dialog(session, prompter, parent);
+    prompter.setWindow(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return dialog.subsid();
+}
+
+int searchMember(rk::Session& session, QWidget* parent)
+{
+    WindowPrompter prompter;
+    MemberSearchDialog dialog(session, prompter, parent);
+    prompter.setWindow(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return dialog.selectedSubsid();
+}
+
+bool editMemberRecord(rk::Session& session, int subsid, QWidget* parent)
+{
+    rk::WidgetPrompter base(parent);
+    WidgetMemberPrompter prompter(session, parent, base);
+    return editCustomer(session, prompter, subsid);
+}
+
+void registerMemberCommands(rk::CommandRegistry& registry)
+{
+    registry.add(rk::Command::NewCustomer, [](rk::CommandContext& ctx) {
+        WidgetMemberPrompter prompter(ctx.session, ctx.parent, ctx.prompter);
+        newCustomers(ctx.session, prompter);
+    });
+    registry.add(rk::Command::EditCustomer, [](rk::CommandContext& ctx) {
+        WidgetMemberPrompter prompter(ctx.session, ctx.parent, ctx.prompter);
+        editCustomer(ctx.session, prompter);
+    });
+    registry.add(rk::Command::DeleteCustomer, [](rk::CommandContext& ctx) {
+        WidgetMemberPrompter prompter(ctx.session, ctx.parent, ctx.prompter);
+        deleteCustomer(ctx.session, prompter);
+    });
+}
+
+} // namespace catalogue

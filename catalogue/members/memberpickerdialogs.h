@@ -1,0 +1,85 @@
+#pragma once
+// The two member pickers every part of the program uses:
+//  * MemberNumberDialog: "Enter customer number:"; "Ok" looks the number up
+//    (letter case ignored), F2 or "Search (F2)..." opens the search window.
+//  * MemberSearchDialog ("Select Customer"): members listed by a field and
+//    narrowed as the person types.
+
+#include "catalogue/members/memberlookup.h"
+#include "common/prompter.h"
+#include "common/session.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+
+namespace catalogue {
+
+class MemberSearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    MemberSearchDialog(rk::Session& session, rk::Prompter& prompter, QWidget* parent = nullptr);
+
+    // The chosen member after "Ok": ID and SUBSID (-1 when none).
+    QString selectedId() const { return m_selectedId; }
+    int selectedSubsid() const { return m_selectedSubsid; }
+
+    // Lists every member ordered by the field ("Refresh" and on showing).
+    void refresh();
+
+    QComboBox* fieldBox() const { return m_field; }
+    QLineEdit* searchEdit() const { return m_search; }
+    QTableView* grid() const { return m_grid; }
+    QSqlQueryModel* model() const { return m_model; }
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* refreshButton() const { return m_refresh; }
+
+private:
+    void search();
+    void showRows(db::Query query);
+    void okClicked();
+    MemberSearchField field() const;
+
+    rk::Session& m_session;
+    rk::Prompter& m_prompter;
+    QComboBox* m_field = nullptr;
+    QLineEdit* m_search = nullptr;
+    QTableView* m_grid = nullptr;
+    QSqlQueryModel* m_model = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QString m_selectedId;
+    int m_selectedSubsid = -1;
+};
+
+class MemberNumberDialog : public QDialog {
+    Q_OBJECT
+public:
+    MemberNumberDialog(rk::Session& session, rk::Prompter& prompter, QWidget* parent = nullptr);
+
+    // SUBSID of the member found by "Ok"; -1 otherwise.
+    int subsid() const { return m_subsid; }
+
+    // Opens the search window; its chosen member's ID goes into the edit.
+    void openSearch();
+
+    QLineEdit* numberEdit() const { return m_number; }
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* searchButton() const { return m_searchButton; }
+
+private:
+    void okClicked();
+
+    rk::Session& m_session;
+    rk::Prompter& m_prompter;
+    QLineEdit* m_number = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    int m_subsid = -1;
+};
+
+} // namespace catalogue

@@ -1,0 +1,358 @@
+#include "memberfixture.h"
+
+#include "catalogue/members/memberlookup.h"
+#include "catalogue/members/memberpicture.h"
+#include "catalogue/members/memberstanding.h"
+
+#include "common/password.h"
+#include "db/error.h"
+#include "db/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using catalogue::Member;
+using catalogue::MemberMode;
+using catalogue::MemberStore;
+using membertest::addMember;
+using membertest::addRental;
+using membertest::ScriptedMemberPrompter;
+using money::Currency;
+using rk::Answer;
+using rk::test::ScriptedPrompter;
+using rk::test::TestStore;
+
+namespace {
+
+class MemberTest : public ::testing::Test {
+protected:
+    TestStore store;
+    ScriptedPrompter prompter;
+    MemberStore members{store.session()};
+
+    int count(const QString& sql) { return store.scalar(sql).toInt(); }
+};
+
+} // namespace
+
+TEST_F(MemberTest, IdIsStoredTrimmedAndCaseOnlyDuplicatesAreRefusedOnNewAndEdit)
+{
+    Member first = members.newMember();
+    first.id = QStringLiteral("  Ab12 ");
+    ASSERT_TRUE(members.validate(first, MemberMode::New, prompter));
+    EXPECT_EQ(first.id, QStringLiteral("Ab12"));
+    const int subsid = members.insert(first);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT ID FROM SUBSCRIBERS WHERE SUBSID = %1").arg(subsid)).toString(),
+              QStringLiteral("Ab12"));
+
+    Member second = members.newMember();
+    second.id = QStringLiteral("aB12");
+    EXPECT_FALSE(members.validate(second, MemberMode::New, prompter));
+    EXPECT_EQ(prompter.last().brief(), QStringLiteral("Quorvane|The 'Cust ID' field already exists!"));
+
+    second.id = QStringLiteral("X9");
+    ASSERT_TRUE(members.validate(second, MemberMode::New, prompter));
+    const int other = members.insert(second);
+
+    // Editing: keeping one's own ID passes; taking another's (any case) not.
+    Member edited = *members.find(other);
+    ASSERT_TRUE(members.validate(edited, MemberMode::Existing, prompter));
+    edited.id = QStringLiteral(" AB12");
+    EXPECT_FALSE(members.validate(edited, MemberMode::Existing, prompter));
+    EXPECT_EQ(prompter.last().brief(), QStringLiteral("Quorvane|The 'Cust ID' already exists!"));
+
+    // A blank ID.
+    edited.id = QStringLiteral("   ");
+    EXPECT_FALSE(members.validate(edited, MemberMode::Existing, prompter));
+    EXPECT_EQ(prompter.last().brief(), QStringLiteral("Quorvane|The 'Cust ID' field is blank"));
+
+    // An update trims as well.
+    edited.id = QStringLiteral(" x9  ");
+    members.update(edited);
+    EXPECT_EQ(members.find(other)->id, QStringLiteral("x9"));
+}
+
+TEST_F(MemberTest, SuggestedIdIsGeneratorPlusOneEvenWhenTaken)
+{
+    store.exec(QStringLiteral("SET GENERATOR GEN_SUBSCRIBERS_ID TO 41"));
+    addMember(store, 7, QStringLiteral("42"));
+    Member m = members.newMember();
+    EXPECT_EQ(m.id, QStringLiteral("42"));
+    EXPECT_FALSE(members.validate(m, MemberMode::New, prompter));
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("The 'Cust ID' field already exists!"));
+    // Reading the suggestion does not move the generator.
+    EXPECT_EQ(members.suggestedId(), QStringLiteral("42"));
+}
+
+TEST_F(MemberTest, InsertTakesNextKeyWithPointsRowAndReadsBackEveryField)
+{
+    store.exec(QStringLiteral("SET GENERATOR GEN_SUBSCRIBERS_ID TO 9"));
+    Member m;
+    m.id = QStringLiteral("C-1");
+    m.firstName = QStringLiteral("Ann");
+    m.initial = QStringLiteral("Q");
+    m.lastName = QStringLiteral("O'Neill");
+    m.tel = QStringLiteral("555 0101");
+    m.address = QStringLiteral("1 Mill Lane\nHarbour Town");
+    m.ssn = QStringLiteral("123");
+    m.email = QStringLiteral("ann@example.org");
+    m.comment = QStringLiteral("likes \"noir\"");
+    m.creditCard = QStringLiteral("4111 1111");
+    m.ccExpiry = QDate(2027, 5, 31);
+    m.expiryDate = QDate(2026, 12, 1);
+    m.dob = QDate(1980, 2, 29);
+    m.joinDate = QDate(2026, 1, 5);
+    m.picFile = QStringLiteral("/pics/cust-C-1.bmp");
+    m.dat = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("d3"), QStringLiteral("d4")};
+    m.newPassword = QStringLiteral("Secret");
+    const int subsid = members.insert(m);
+    EXPECT_EQ(subsid, 10);
+
+    store.reopen();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM POINTS WHERE SUBSID = 10 AND PTS = 0")), 1);
+    const Member r = *members.find(subsid);
+    EXPECT_EQ(r.firstName, m.firstName);
+    EXPECT_EQ(r.initial, m.initial);
+    EXPECT_EQ(r.lastName, m.lastName);
+    EXPECT_EQ(r.tel, m.tel);
+    EXPECT_EQ(r.address, m.address);
+    EXPECT_EQ(r.ssn, m.ssn);
+    EXPECT_EQ(r.email, m.email);
+    EXPECT_EQ(r.comment, m.comment);
+    EXPECT_EQ(r.creditCard, m.creditCard);
+    EXPECT_EQ(r.ccExpiry, m.ccExpiry);
+    EXPECT_EQ(r.expiryDate, m.expiryDate);
+    EXPECT_EQ(r.dob, m.dob);
+    EXPECT_EQ(r.joinDate, m.joinDate);
+    EXPECT_EQ(r.picFile, m.picFile);
+    EXPECT_EQ(r.dat, m.dat);
+    EXPECT_EQ(r.accBal, Currency());
+    // The password is kept as a hash, never as typed.
+    EXPECT_NE(r.password, QStringLiteral("Secret"));
+    EXPECT_TRUE(rk::verifyPassword(r.password, QStringLiteral("Secret")));
+
+    // An edit with an empty password box keeps the stored hash; a typed
+    // one replaces it. The balance is the postings', never rewritten here.
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET ACCBAL = -3.5 WHERE SUBSID = 10"));
+    Member e = r;
+    e.firstName = QStringLiteral("Anna");
+    members.update(e);
+    EXPECT_EQ(members.find(subsid)->password, r.password);
+    EXPECT_EQ(members.find(subsid)->accBal, Currency::fromUnits(-35000));
+    e.newPassword = QStringLiteral("other");
+    members.update(e);
+    EXPECT_TRUE(rk::verifyPassword(members.find(subsid)->password, QStringLiteral("other")));
+    EXPECT_EQ(members.find(subsid)->firstName, QStringLiteral("Anna"));
+}
+
+TEST_F(MemberTest, StandingCountsOnlyTheMembersOpenLinesAndThoseDueByTheClock)
+{
+    store.clock().set(QDate(2026, 3, 10), QTime(18, 0));
+    addMember(store, 1, QStringLiteral("A"), QStringLiteral("-12.5"));
+    addMember(store, 2, QStringLiteral("B"));
+    addRental(store, 1, 1, 0, QStringLiteral("2026-03-10 18:00:00")); // due now
+    addRental(store, 2, 1, 0, QStringLiteral("2026-03-10 18:00:01")); // not yet
+    addRental(store, 3, 1, 0, QStringLiteral("2026-03-01 23:00:00")); // overdue
+    addRental(store, 4, 1, 1, QStringLiteral("2026-03-01 23:00:00")); // returned
+    addRental(store, 5, 2, 0, QStringLiteral("2026-03-01 23:00:00")); // someone else's
+
+    const catalogue::MemberStanding s = catalogue::memberStanding(store.db(), 1, store.session().now());
+    EXPECT_EQ(s.currentRentals, 3);
+    EXPECT_EQ(s.dueRentals, 2);
+    EXPECT_EQ(s.balance, Currency::fromUnits(-125000));
+
+    const catalogue::MemberStanding none = catalogue::memberStanding(store.db(), 99, store.session().now());
+    EXPECT_EQ(none.currentRentals, 0);
+    EXPECT_EQ(none.dueRentals, 0);
+}
+
+TEST_F(MemberTest, DeleteChecksInOrderAndTakesThePointsRowAlong)
+{
+    struct Case {
+        const char* balance;
+        bool itemOut;
+        bool expectDeleted;
+        QString expected; // last prompt
+    };
+    const Case cases[] = {
+        {"0", true, false,
+         "Quorvane|There is a rental item in the customer's possession; customer cannot be deleted!"},
+        {"-5", true, false, // the items come first
+         "Quorvane|There is a rental item in the customer's possession; customer cannot be deleted!"},
+        {"-0.01", false, false,
+         "Quorvane|Customer cannot be deleted; there are outstanding charges on customer's account!"},
+        {"0.00", false, true, "QuorVane|Are you sure you want to delete the selected Customer?"},
+        {"5.00", false, true, "QuorVane|Are you sure you want to delete the selected Customer?"},
+    };
+    int subsid = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.balance << (c.itemOut ? " with item out" : ""));
+        ++subsid;
+        addMember(store, subsid, QStringLiteral("M%1").arg(subsid), QString::fromLatin1(c.balance));
+        addRental(store, subsid, subsid, c.itemOut ? 0 : 1, QStringLiteral("2026-01-01 23:00:00"));
+        ScriptedMemberPrompter ui;
+        ui.picks.push_back(subsid);
+        if (c.expectDeleted)
+            ui.script.answer(Answer::Yes);
+        EXPECT_EQ(catalogue::deleteCustomer(store.session(), ui), c.expectDeleted);
+        EXPECT_EQ(ui.script.last().brief(), c.expected);
+        EXPECT_EQ(ui.script.prompts().size(), 1);
+        const int left = count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE SUBSID = %1").arg(subsid));
+        const int points = count(QStringLiteral("SELECT COUNT(*) FROM POINTS WHERE SUBSID = %1").arg(subsid));
+        EXPECT_EQ(left, c.expectDeleted ? 0 : 1);
+        EXPECT_EQ(points, c.expectDeleted ? 0 : 1);
+    }
+
+    // Answering No, or cancelling the pick, deletes nothing.
+    addMember(store, 500, QStringLiteral("Keep"));
+    ScriptedMemberPrompter ui;
+    ui.picks = {500, -1};
+    ui.script.answer(Answer::No);
+    EXPECT_FALSE(catalogue::deleteCustomer(store.session(), ui));
+    EXPECT_FALSE(catalogue::deleteCustomer(store.session(), ui));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE SUBSID = 500")), 1);
+}
+
+TEST_F(MemberTest, NewCustomerRepeatsWhileAnsweredYesAndCancelAsksNothing)
+{
+    ScriptedMemberPrompter ui;
+    QStringList suggested;
+    for (const char* id : {" first ", "second"})
+        ui.edits.push_back([&, id](Member& m, MemberMode mode) {
+            EXPECT_EQ(mode, MemberMode::New);
+            suggested << m.id;
+            m.id = QString::fromLatin1(id);
+            return true;
+        });
+    ui.edits.push_back([](Member&, MemberMode) { return false; }); // third window cancelled
+    ui.script.answer(Answer::Yes).answer(Answer::Yes);
+
+    EXPECT_EQ(catalogue::newCustomers(store.session(), ui), 2);
+    EXPECT_EQ(ui.editCalls, 3);
+    EXPECT_EQ(suggested, (QStringList{"1", "2"}));
+    EXPECT_EQ(ui.script.texts(), (QStringList{"Add another customer?", "Add another customer?"}));
+    EXPECT_EQ(ui.script.last().caption, QStringLiteral("Quorvane"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE ID IN ('first', 'second')")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM POINTS")), 2);
+
+    // No: one member, then the command ends.
+    ScriptedMemberPrompter once;
+    once.edits.push_back([](Member& m, MemberMode) {
+        m.id = QStringLiteral("third");
+        return true;
+    });
+    once.script.answer(Answer::No);
+    EXPECT_EQ(catalogue::newCustomers(store.session(), once), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS")), 3);
+}
+
+TEST_F(MemberTest, FailedPostLeavesNoMemberAndIsShown)
+{
+    ScriptedMemberPrompter ui;
+    ui.edits.push_back([](Member& m, MemberMode) {
+        m.id = QStringLiteral("new");
+        return true;
+    });
+    // The POINTS row cannot be written: the member must not stay either.
+    store.exec(QStringLiteral("CREATE EXCEPTION E_TEST 'points refused'"));
+    store.exec(QStringLiteral("CREATE TRIGGER POINTS_REFUSE FOR POINTS BEFORE INSERT AS BEGIN "
+                              "EXCEPTION E_TEST; END"));
+    EXPECT_EQ(catalogue::newCustomers(store.session(), ui), 0);
+    EXPECT_EQ(ui.script.last().caption, QStringLiteral("Reel Keeper"));
+    EXPECT_TRUE(ui.script.lastText().contains(QStringLiteral("points refused")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS")), 0);
+}
+
+TEST_F(MemberTest, EditCustomerStoresOnOkOnly)
+{
+    addMember(store, 3, QStringLiteral("C3"));
+    ScriptedMemberPrompter ui;
+    ui.picks = {3, 3, -1};
+    ui.edits.push_back([](Member& m, MemberMode mode) {
+        EXPECT_EQ(mode, MemberMode::Existing);
+        m.lastName = QStringLiteral("Changed");
+        return false;
+    });
+    ui.edits.push_back([](Member& m, MemberMode) {
+        m.lastName = QStringLiteral("Stored");
+        return true;
+    });
+    EXPECT_FALSE(catalogue::editCustomer(store.session(), ui));
+    EXPECT_TRUE(store.scalar(QStringLiteral("SELECT LASTNAME FROM SUBSCRIBERS WHERE SUBSID = 3")).isNull());
+    EXPECT_TRUE(catalogue::editCustomer(store.session(), ui));
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT LASTNAME FROM SUBSCRIBERS WHERE SUBSID = 3")).toString(),
+              QStringLiteral("Stored"));
+    EXPECT_FALSE(catalogue::editCustomer(store.session(), ui)); // pick cancelled
+    EXPECT_EQ(ui.editCalls, 2);
+}
+
+TEST_F(MemberTest, NumberLookupIgnoresCaseAndBlanksAndTakesTextLiterally)
+{
+    addMember(store, 1, QStringLiteral("Ab-7"));
+    addMember(store, 2, QStringLiteral("O''Hara"));
+    addMember(store, 3, QStringLiteral("1%"));
+    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("  aB-7 ")), 1);
+    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("o'hara")), 2);
+    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("1%")), 3);
+    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("' or 1=1 --")), std::nullopt);
+    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QString()), std::nullopt);
+    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QString(300, QLatin1Char('x'))), std::nullopt);
+}
+
+TEST_F(MemberTest, SearchFindsQuotesPercentAndUnderscoreLiterallyInFieldOrder)
+{
+    addMember(store, 1, QStringLiteral("10"), "0", QStringLiteral("O'Brien"));
+    addMember(store, 2, QStringLiteral("11"), "0", QStringLiteral("Obi"));
+    addMember(store, 3, QStringLiteral("12"), "0", QStringLiteral("Half_Moon"));
+    addMember(store, 4, QStringLiteral("13"), "0", QStringLiteral("HalfXMoon"));
+    addMember(store, 5, QStringLiteral("14"), "0", QStringLiteral("100% Ann"));
+    addMember(store, 6, QStringLiteral("15"), "0", QStringLiteral("1000 Ann"));
+    addMember(store, 7, QStringLiteral("16"), "0", QStringLiteral("back\\slash"));
+    addMember(store, 8, QStringLiteral("17"), "0", QStringLiteral("ann"));
+
+    const auto ids = [&](catalogue::MemberSearchField field, const QString& text) {
+        db::Query q = catalogue::searchMembers(store.db(), field, text);
+        QStringList out;
+        while (q.next())
+            out << q.text(QStringLiteral("ID"));
+        return out;
+    };
+    using F = catalogue::MemberSearchField;
+    EXPECT_EQ(ids(F::FirstName, QStringLiteral("o'b")), QStringList{"10"});
+    EXPECT_EQ(ids(F::FirstName, QStringLiteral("F_m")), QStringList{"12"});
+    EXPECT_EQ(ids(F::FirstName, QStringLiteral("0%")), QStringList{"14"});
+    EXPECT_EQ(ids(F::FirstName, QStringLiteral("k\\s")), QStringList{"16"});
+    EXPECT_EQ(ids(F::FirstName, QStringLiteral("  ANN ")), (QStringList{"14", "15", "17"}));
+    EXPECT_EQ(ids(F::FirstName, QStringLiteral("'")), QStringList{"10"});
+    // Ordered by the field; no text lists everyone.
+    EXPECT_EQ(ids(F::Id, QStringLiteral("1")).size(), 8);
+    EXPECT_EQ(ids(F::FirstName, QString()),
+              (QStringList{"14", "15", "13", "12", "10", "11", "17", "16"}));
+    EXPECT_EQ(ids(F::FirstName, QString(100, QLatin1Char('%'))), QStringList{});
+}
+
+TEST(MemberPicture, FoundItselfOrByNameInThePictureFolder)
+{
+    QTemporaryDir dir;
+    const QString pics = dir.path() + QStringLiteral("/pics/");
+    QDir().mkpath(pics);
+    const QString here = dir.path() + QStringLiteral("/own.bmp");
+    for (const QString& f : {pics + QStringLiteral("cust7.bmp"), here}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    using catalogue::memberPictureFile;
+    EXPECT_EQ(memberPictureFile(here, pics), here);
+    EXPECT_EQ(memberPictureFile(QStringLiteral("C:\\Store\\pics\\cust7.bmp"), pics), pics + QStringLiteral("cust7.bmp"));
+    EXPECT_EQ(memberPictureFile(QStringLiteral("/other/pics/cust7.bmp"), pics), pics + QStringLiteral("cust7.bmp"));
+    EXPECT_EQ(memberPictureFile(QStringLiteral("cust7.bmp"), pics), pics + QStringLiteral("cust7.bmp"));
+    EXPECT_EQ(memberPictureFile(QStringLiteral("/other/pics/cust8.bmp"), pics), QString());
+    EXPECT_EQ(memberPictureFile(QStringLiteral("C:\\Store\\pics\\"), pics), QString());
+    EXPECT_EQ(memberPictureFile(QString(), pics), QString());
+    EXPECT_EQ(catalogue::capturedPictureFile(pics, QStringLiteral(" 00042 ")), pics + QStringLiteral("cust00042.bmp"));
+}
