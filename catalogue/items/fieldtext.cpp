@@ -1,0 +1,56 @@
+#include "catalogue/items/fieldtext.h"
+
+#include "money/format.h"
+#include "money/reader.h"
+
+#include <QLocale>
+
+namespace catalogue {
+
+QString dateBoxText(const QDate& date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        out = QDate();
+        return true;
+    }
+    QDate d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        d = QLocale().toDate(t, QLocale::ShortFormat);
+    if (!d.isValid()) {
+        prompter.message(rk::kCaptionQuorvane, QStringLiteral("'%1' is not a valid date").arg(t), rk::Icon::Warning);
+        return false;
+    }
+    out = d;
+    return true;
+}
+
+QString moneyBoxText(const std::optional<money::Currency>& amount)
+{
+    return amount ? money::formatMoney(*amount, money::pattern::kEditAmount) : QString();
+}
+
+bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::Prompter& prompter)
+{
+    if (text.trimmed().isEmpty()) {
+        out.reset();
+        return true;
+    }
+    const auto value = money::readAmountStrict(text, prompter);
+    if (!value)
+        return false;
+    try {
+        out = money::Currency::fromDouble(*value);
+    } catch (const money::OverflowError&) {
+        prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+} // namespace catalogue

@@ -1,0 +1,135 @@
+#pragma once
+// Rental items: one INVENTORY row per physical copy, its coded values, the
+// category price shown with it, and the look-ups the counter runs on it.
+// Every function throws db::Error when a statement fails.
+
+#include "money/currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace catalogue {
+
+// INVENTORY.STATE.
+enum class ItemState { Active = 0, ForSale = 1, ComingSoon = 2, Damaged = 3, LostStolen = 4 };
+
+// The texts of the item dialog's lists, in index order (STATE and FORMAT
+// store the index).
+const QStringList& itemStateNames();  // "Active", "For Sale", "Coming Soon", "Damaged", "Lost/Stolen"
+const QStringList& itemFormatNames(); // "DVD", "Video", "Game", "Other"
+const QStringList& itemGenres();      // the editable "Genre" list
+const QStringList& itemRatings();     // the editable "Rating" list
+const QStringList& itemGroups();      // "New Release", "Standard", "Catalog"
+
+// INVENTORY.AVAIL of an item on the shelf.
+inline const QString kAvailable = QStringLiteral("Available");
+inline const QString kForSale = QStringLiteral("For Sale");
+
+// The column sizes the dialog's edits keep to.
+namespace itemsize {
+inline constexpr int kTitle = 150, kGenre = 150, kRating = 50, kRef = 60, kDirector = 100, kDat = 150,
+                     kComment = 240, kLocation = 100, kActors = 200;
+}
+
+// One rental item. Empty texts are stored as NULL (REF, which may not be
+// NULL, as an empty text). STATUS, DUE and RENTPRICE are not carried: an
+// update leaves them as they are.
+struct ItemRecord {
+    int filmId = 0; // 0: not saved yet
+    QString title;
+    std::optional<int> catId;
+    QString genre;
+    QString rating;
+    QDate lastRented;
+    QString ref;
+    QString director;
+    QDate relYear;
+    std::optional<money::Currency> costPrice;
+    QDate purchaseDate;
+    QString dat1, dat2, dat3;
+    QString comment;
+    QString location;
+    int state = int(ItemState::Active);
+    QString avail = kAvailable;
+    std::optional<money::Currency> sellPrice;
+    QString actors;
+    int format = 0;
+    QString group; // "" = NULL
+
+    bool isNew() const { return filmId == 0; }
+    bool operator==(const ItemRecord&) const = default;
+};
+
+std::optional<ItemRecord> loadItem(const QSqlDatabase& db, int filmId);
+
+// Inserts the item under a new key from GEN_INVENTORY_ID (written into
+// item.filmId). Runs inside the caller's transaction.
+void insertItem(const QSqlDatabase& db, ItemRecord& item);
+
+// Writes the columns the item dialog edits of an existing item; AVAIL and
+// LASTRENTED belong to the rental and return postings and are left as
+// they are. Runs inside the caller's transaction; a vanished item throws.
+void updateItem(const QSqlDatabase& db, const ItemRecord& item);
+
+// Inserts (new item) or updates it, in one transaction of its own.
+void saveItem(const QSqlDatabase& db, ItemRecord& item);
+
+// The reference offered for a new item: GEN_INVENTORY_ID's current value + 1.
+QString suggestedItemReference(const QSqlDatabase& db);
+
+// Which items a reference look-up may find.
+enum class ItemScope {
+    All,     // STATE < 1000
+    ForSale, // STATE = 1
+};
+
+// FILMID of the item with this reference (trimmed, letter case ignored)
+// within the scope, or nullopt.
+std::optional<int> findItemByReference(const QSqlDatabase& db, const QString& reference,
+                                       ItemScope scope = ItemScope::All);
+
+// True when another item than `exceptFilmId` (0: none) has this reference,
+// letter case ignored.
+bool itemReferenceTaken(const QSqlDatabase& db, const QString& reference, int exceptFilmId = 0);
+
+// The condition "same title as `title`" on INVENTORY (columns prefixed by
+// `alias`, e.g. "I."): exact, letter case included, bound as :title; an
+// empty title stands for the untitled items (nothing to bind).
+QString sameTitleCondition(const QString& alias, const QString& title);
+
+// Copies of a title, letter case included.
+int countCopies(const QSqlDatabase& db, const QString& title);
+// "There is only 1 item with this title." / "There are N items with this title."
+QString copyCountText(int copies);
+
+// True when the item is out on an unreturned rental.
+bool isRentedOut(const QSqlDatabase& db, int filmId);
+// True when any copy with exactly this title is out on an unreturned rental.
+bool anyCopyRentedOut(const QSqlDatabase& db, const QString& title);
+
+// A rental category as the item dialog lists it.
+struct CategoryEntry {
+    int catId = 0;
+    QString name;
+};
+QList<CategoryEntry> listCategories(const QSqlDatabase& db); // by name
+bool categoryExists(const QSqlDatabase& db, int catId);
+
+// The values shown with an item for its category.
+struct ItemPricing {
+    QString category;                  // RCategory: NAME, "" when none
+    std::optional<int> days;           // RDays: DEFAULTT of the category
+    std::optional<money::Currency> rent; // RRent: the default price
+};
+
+// RCategory, RDays and RRent for a CATID. RRent is empty when the CATID is
+// missing or below 1, 0 when no category has it, otherwise DAY<n> for
+// n = DEFAULTT (1 to 7) whatever the category's SCHEME, empty for other
+// DEFAULTT values.
+ItemPricing itemPricing(const QSqlDatabase& db, std::optional<int> catId);
+
+} // namespace catalogue

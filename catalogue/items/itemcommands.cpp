@@ -1,0 +1,159 @@
+#include "catalogue/items/itemcommands.h"
+
+#include "db/query.h"
+
+#include <functional>
+
+namespace catalogue {
+
+namespace {
+
+const QString kRentedOut = QStringLiteral("Item has been rented out to a customer! Item cannot be deleted!");
+
+void recordNotFound(rk::Prompter& p)
+{
+    p.message(QString(), QStringLiteral("Record not found"), rk::Icon::None);
+}
+
+// A failed statement ends the command with the database's message.
+void guarded(ItemUi& ui, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const db::Error& e) {
+        ui.message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+    }
+}
+
+// Shows the dialog and posts on OK. False when cancelled.
+bool editAndPost(rk::Session& session, ItemUi& ui, ItemEditor& editor)
+{
+    const bool ok = ui.editItem(editor);
+    if (ok)
+        editor.save();
+    else if (editor.savedSomething())
+        session.changed(rk::Table::Items);
+    return ok;
+}
+
+} // namespace
+
+void runNewItems(rk::Session& session, ItemUi& ui)
+{
+    guarded(ui, [&] {
+        for (;;) {
+            ItemEditor editor = ItemEditor::newItem(session);
+            if (!editAndPost(session, ui, editor))
+                return;
+            if (ui.ask(rk::kCaptionQuorvane, QStringLiteral("Add another rental item?"), rk::Icon::Question,
+                       rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
+                return;
+        }
+    });
+}
+
+void runEditItem(rk::Session& session, ItemUi& ui)
+{
+    guarded(ui, [&] {
+        const int filmId = ui.pickItem(ItemScope::All);
+        if (filmId < 0)
+            return;
+        auto editor = ItemEditor::existing(session, filmId, ItemDialogMode::Edit);
+        if (!editor) {
+            recordNotFound(ui);
+            return;
+        }
+        editAndPost(session, ui, *editor);
+    });
+}
+
+void runDeleteItem(rk::Session& session, ItemUi& ui)
+{
+    guarded(ui, [&] {
+        const int filmId = ui.pickItem(ItemScope::All);
+        if (filmId < 0)
+            return;
+        if (!loadItem(session.db, filmId)) {
+            recordNotFound(ui);
+            return;
+        }
+        if (isRentedOut(session.db, filmId)) {
+            ui.message(rk::kCaptionQuorvane, kRentedOut, rk::Icon::Warning);
+            return;
+        }
+        if (ui.ask(rk::kCaptionQuorVane, QStringLiteral("Are you sure you want to delete the selected rental item?"),
+                   rk::Icon::Question, rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
+            return;
+
+        db::Transaction tx(session.db);
+        // Another counter may have rented it out while the question was open.
+        if (isRentedOut(session.db, filmId)) {
+            tx.rollback();
+            ui.message(rk::kCaptionQuorvane, kRentedOut, rk::Icon::Warning);
+            return;
+        }
+        db::Query del(session.db, QStringLiteral("DELETE FROM INVENTORY WHERE FILMID = :filmid"));
+        del.bind(QStringLiteral("filmid"), filmId).exec();
+        const bool deleted = del.rowsAffected() > 0;
+        tx.commit();
+        session.changed(rk::Table::Items);
+        if (!deleted) {
+            recordNotFound(ui);
+            return;
+        }
+        ui.message(QString(), QStringLiteral("Item deleted successfully!"), rk::Icon::None);
+    });
+}
+
+void runMassDeleteTitle(rk::Session& session, ItemUi& ui)
+{
+    guarded(ui, [&] {
+        ui.message(QString(), QStringLiteral("Select an item with this title"), rk::Icon::None);
+        const int filmId = ui.pickItem(ItemScope::All);
+        if (filmId < 0)
+            return;
+        const auto item = loadItem(session.db, filmId);
+        if (!item) {
+            recordNotFound(ui);
+            return;
+        }
+        if (anyCopyRentedOut(session.db, item->title)) {
+            ui.message(rk::kCaptionQuorvane, kRentedOut, rk::Icon::Warning);
+            return;
+        }
+        if (ui.ask(rk::kCaptionQuorvane, QStringLiteral("Are you sure you want to delete all items with this title?"),
+                   rk::Icon::Question, rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
+            return;
+
+        db::Transaction tx(session.db);
+        if (anyCopyRentedOut(session.db, item->title)) {
+            tx.rollback();
+            ui.message(rk::kCaptionQuorvane, kRentedOut, rk::Icon::Warning);
+            return;
+        }
+        db::Query del(session.db, QStringLiteral("DELETE FROM INVENTORY WHERE ") + sameTitleCondition({}, item->title));
+        if (!item->title.isEmpty())
+            del.bind(QStringLiteral("title"), item->title);
+        del.exec();
+        tx.commit();
+        session.changed(rk::Table::Items);
+        ui.message(QString(), QStringLiteral("Item(s) deleted successfully!"), rk::Icon::None);
+    });
+}
+
+void runMovieSearch(rk::Session& session, ItemUi& ui)
+{
+    guarded(ui, [&] {
+        const int filmId = ui.searchItem(ItemSearchOptions{});
+        if (filmId < 0)
+            return;
+        auto editor = ItemEditor::existing(session, filmId, ItemDialogMode::MovieSearch);
+        if (!editor) {
+            recordNotFound(ui);
+            return;
+        }
+        editAndPost(session, ui, *editor);
+    });
+}
+
+} // namespace catalogue

@@ -1,0 +1,141 @@
+#include "catalogue/items/itemeditor.h"
+
+namespace catalogue {
+
+namespace {
+
+void refuse(rk::Prompter& prompter, const QString& text)
+{
+    prompter.message(rk::kCaptionQuorvane, text, rk::Icon::None);
+}
+
+} // namespace
+
+ItemEditor::ItemEditor(rk::Session& session, ItemRecord item, ItemDialogMode mode)
+    : m_session(&session), m_item(std::move(item)), m_mode(mode)
+{
+}
+
+ItemEditor ItemEditor::newItem(rk::Session& session)
+{
+    ItemRecord item;
+    item.ref = suggestedItemReference(session.db);
+    item.avail = kAvailable;
+    item.state = int(ItemState::Active);
+    item.format = 0;
+    return ItemEditor(session, std::move(item), ItemDialogMode::New);
+}
+
+std::optional<ItemEditor> ItemEditor::existing(rk::Session& session, int filmId, ItemDialogMode mode)
+{
+    auto item = loadItem(session.db, filmId);
+    if (!item)
+        return std::nullopt;
+    ItemEditor editor(session, std::move(*item), mode);
+    if (mode == ItemDialogMode::Edit)
+        editor.m_copyCount = catalogue::copyCountText(countCopies(session.db, editor.m_item.title));
+    return editor;
+}
+
+ItemPricing ItemEditor::pricing() const
+{
+    return itemPricing(m_session->db, m_item.catId);
+}
+
+QList<CategoryEntry> ItemEditor::categories() const
+{
+    return listCategories(m_session->db);
+}
+
+bool ItemEditor::mayOpenCategories(rk::Prompter& prompter) const
+{
+    if (m_session->allowed(rk::Right::ModUsers))
+        return true;
+    prompter.message(rk::kCaptionQuorVane, QStringLiteral("You do not have rights to access rental categories!"),
+                     rk::Icon::Information);
+    return false;
+}
+
+void ItemEditor::categoriesClosed(std::optional<int> chosenCatId)
+{
+    if (chosenCatId)
+        m_item.catId = chosenCatId;
+}
+
+bool ItemEditor::checkReference(rk::Prompter& prompter)
+{
+    m_item.ref = m_item.ref.trimmed();
+    if (m_item.ref.isEmpty()) {
+        refuse(prompter, QStringLiteral("The 'reference' field is blank"));
+        return false;
+    }
+    return true;
+}
+
+bool ItemEditor::validate(rk::Prompter& prompter)
+{
+    if (!checkReference(prompter))
+        return false;
+    if (!m_item.catId || !categoryExists(m_session->db, *m_item.catId)) {
+        refuse(prompter, QStringLiteral("The 'rental category' field is blank"));
+        return false;
+    }
+    if (m_item.state == int(ItemState::ForSale) &&
+        !(m_item.sellPrice && *m_item.sellPrice > money::Currency())) {
+        refuse(prompter, QStringLiteral("This rental item has been marked for sale the selling price must be valid"));
+        return false;
+    }
+    if (itemReferenceTaken(m_session->db, m_item.ref, m_item.filmId)) {
+        refuse(prompter, QStringLiteral("The 'reference' field already exists!"));
+        return false;
+    }
+    return true;
+}
+
+bool ItemEditor::saveAndAddCopy(rk::Prompter& prompter)
+{
+    if (!checkReference(prompter))
+        return false;
+    if (itemReferenceTaken(m_session->db, m_item.ref, m_item.filmId)) {
+        refuse(prompter, QStringLiteral("The 'reference' field already exists!"));
+        return false;
+    }
+    save();
+    m_savedSomething = true;
+
+    const ItemRecord& saved = m_item;
+    ItemRecord copy;
+    copy.catId = saved.catId;
+    copy.title = saved.title;
+    copy.genre = saved.genre;
+    copy.rating = saved.rating;
+    copy.lastRented = saved.lastRented;
+    copy.ref = saved.ref;
+    copy.director = saved.director;
+    copy.relYear = saved.relYear;
+    copy.costPrice = saved.costPrice;
+    copy.sellPrice = saved.sellPrice;
+    copy.purchaseDate = saved.purchaseDate;
+    copy.dat1 = saved.dat1;
+    copy.dat2 = saved.dat2;
+    copy.dat3 = saved.dat3;
+    copy.comment = saved.comment;
+    copy.location = saved.location;
+    copy.actors = saved.actors;
+    copy.format = saved.format;
+    copy.group = saved.group;
+    copy.state = int(ItemState::Active);
+    copy.avail = kAvailable;
+    m_item = copy;
+
+    prompter.message(QString(), QStringLiteral("Last record saved and new one added!"), rk::Icon::None);
+    return true;
+}
+
+void ItemEditor::save()
+{
+    saveItem(m_session->db, m_item);
+    m_session->changed(rk::Table::Items);
+}
+
+} // namespace catalogue

@@ -1,0 +1,83 @@
+#include "catalogue/items/itemsearch.h"
+#include "catalogue/items/searchtext.h"
+
+namespace catalogue {
+
+namespace {
+
+QString columnOf(ItemSearchField f)
+{
+    switch (f) {
+    case ItemSearchField::Ref: return QStringLiteral("REF");
+    case ItemSearchField::Title: return QStringLiteral("TITLE");
+    case ItemSearchField::Rating: return QStringLiteral("RATING");
+    case ItemSearchField::Actors: return QStringLiteral("ACTORS");
+    case ItemSearchField::Genre: return QStringLiteral("GENRE");
+    }
+    return QStringLiteral("TITLE");
+}
+
+} // namespace
+
+const QStringList& itemSearchFieldNames()
+{
+    static const QStringList names = {QStringLiteral("Ref"), QStringLiteral("Title"), QStringLiteral("Rating"),
+                                      QStringLiteral("Actors"), QStringLiteral("Genre")};
+    return names;
+}
+
+db::Query itemSearchQuery(const QSqlDatabase& db, ItemScope scope, ItemSearchField field, const QString& text)
+{
+    const QString column = columnOf(field);
+    const QString base = scope == ItemScope::ForSale ? QStringLiteral("STATE = 1") : QStringLiteral("STATE < 1000");
+    const QString term = searchTerm(text);
+    QString sql = QStringLiteral("SELECT REF, TITLE, RATING, ACTORS, GENRE, AVAIL, FILMID FROM INVENTORY WHERE ");
+    if (!term.isEmpty())
+        sql += QStringLiteral("LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(4000)))").arg(column) + kLikeEscape +
+               QStringLiteral(" AND ");
+    sql += base + QStringLiteral(" ORDER BY ") + column + QStringLiteral(" ASC");
+    db::Query q(db, sql);
+    if (!term.isEmpty())
+        q.bind(QStringLiteral("pattern"), containsPattern(term));
+    q.exec();
+    return q;
+}
+
+ItemSearchRow itemSearchRow(const db::Query& q)
+{
+    ItemSearchRow r;
+    r.filmId = q.toInt(QStringLiteral("FILMID"));
+    r.ref = q.text(QStringLiteral("REF"));
+    r.title = q.text(QStringLiteral("TITLE"));
+    r.rating = q.text(QStringLiteral("RATING"));
+    r.actors = q.text(QStringLiteral("ACTORS"));
+    r.genre = q.text(QStringLiteral("GENRE"));
+    r.avail = q.text(QStringLiteral("AVAIL"));
+    return r;
+}
+
+QList<ItemSearchRow> searchItems(const QSqlDatabase& db, ItemScope scope, ItemSearchField field, const QString& text)
+{
+    db::Query q = itemSearchQuery(db, scope, field, text);
+    QList<ItemSearchRow> out;
+    while (q.next())
+        out.append(itemSearchRow(q));
+    return out;
+}
+
+std::optional<ItemChoice> acceptItemChoice(const ItemSearchRow* selected, const ItemSearchOptions& options,
+                                           rk::Prompter& prompter)
+{
+    const QString caption = QStringLiteral("item");
+    if (!selected) {
+        prompter.message(caption, QStringLiteral("No item Selected"), rk::Icon::Warning);
+        return std::nullopt;
+    }
+    if (options.checkAvailability && selected->avail != kAvailable && selected->avail != kForSale) {
+        prompter.message(caption, QStringLiteral("Rental item is not available"), rk::Icon::Warning);
+        return std::nullopt;
+    }
+    return ItemChoice{selected->filmId, selected->ref};
+}
+
+} // namespace catalogue

@@ -1,0 +1,147 @@
+#include "catalogue/items/itemsearchdialog.h"
+
+#include "widgets/widgetprompter.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace catalogue {
+
+namespace {
+
+enum Column { ColRef, ColTitle, ColRating, ColActors, ColGenre, ColAvail, ColFilmId };
+
+} // namespace
+
+ItemSearchDialog::ItemSearchDialog(rk::Session& session, const ItemSearchOptions& options, QWidget* parent,
+                                   rk::Prompter* prompter)
+    : QDialog(parent), m_session(session), m_options(options)
+{
+    if (!prompter) {
+        m_ownPrompter = std::make_unique<rk::WidgetPrompter>(this);
+        prompter = m_ownPrompter.get();
+    }
+    m_prompter = prompter;
+
+    setWindowTitle(QStringLiteral("Select Item"));
+    m_field = new QComboBox(this);
+    m_field->addItems(itemSearchFieldNames());
+    m_field->setCurrentIndex(int(kDefaultItemSearchField));
+    m_search = new QLineEdit(this);
+    m_search->setMaxLength(200);
+    m_refresh = new QPushButton(QStringLiteral("Refresh"), this);
+    m_filter = new QPushButton(QStringLiteral("Filter"), this);
+    m_refresh->setAutoDefault(false);
+    m_filter->setAutoDefault(false);
+
+    m_model = new QSqlQueryModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_ok->setDefault(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Field"), this));
+    top->addWidget(m_field);
+    top->addWidget(new QLabel(QStringLiteral("Search"), this));
+    top->addWidget(m_search, 1);
+    top->addWidget(m_refresh);
+    top->addWidget(m_filter);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(760, 460);
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) { runSearch(t); });
+    connect(m_field, &QComboBox::currentIndexChanged, this, [this] { runSearch(m_search->text()); });
+    connect(m_refresh, &QPushButton::clicked, this, [this] { runSearch(QString()); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { okClicked(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    runSearch(QString());
+    m_search->setFocus();
+}
+
+ItemSearchDialog::~ItemSearchDialog() = default;
+
+int ItemSearchDialog::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+void ItemSearchDialog::runSearch(const QString& text)
+{
+    try {
+        db::Query q = itemSearchQuery(m_session.db, m_options.scope, ItemSearchField(m_field->currentIndex()), text);
+        m_model->setQuery(std::move(q.raw()));
+    } catch (const db::Error& e) {
+        m_model->clear();
+        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        return;
+    }
+    const QStringList headers = {QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),
+                                 QStringLiteral("Actors"), QStringLiteral("Genre"), QStringLiteral("Availability")};
+    for (int i = 0; i < headers.size(); ++i)
+        m_model->setHeaderData(i, Qt::Horizontal, headers[i]);
+    m_grid->setColumnHidden(ColFilmId, true);
+    if (m_model->rowCount() > 0)
+        m_grid->selectRow(0);
+}
+
+void ItemSearchDialog::okClicked()
+{
+    std::optional<ItemSearchRow> row;
+    const QModelIndex current = m_grid->currentIndex();
+    if (m_model->rowCount() > 0) {
+        const QSqlRecord rec = m_model->record(current.isValid() ? current.row() : 0);
+        ItemSearchRow r;
+        r.filmId = rec.value(QStringLiteral("FILMID")).toInt();
+        r.ref = rec.value(QStringLiteral("REF")).toString();
+        r.title = rec.value(QStringLiteral("TITLE")).toString();
+        r.rating = rec.value(QStringLiteral("RATING")).toString();
+        r.actors = rec.value(QStringLiteral("ACTORS")).toString();
+        r.genre = rec.value(QStringLiteral("GENRE")).toString();
+        r.avail = rec.value(QStringLiteral("AVAIL")).toString();
+        row = r;
+    }
+    m_choice = acceptItemChoice(row ? &*row : nullptr, m_options, *m_prompter);
+    if (m_choice)
+        accept();
+}
+
+std::optional<ItemChoice> chooseItem(rk::Session& session, QWidget* parent, const ItemSearchOptions& options)
+{
+    ItemSearchDialog dialog(session, options, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
+int searchItem(rk::Session& session, QWidget* parent, const ItemSearchOptions& options)
+{
+    const auto choice = chooseItem(session, parent, options);
+    return choice ? choice->filmId : -1;
+}
+
+} // namespace catalogue

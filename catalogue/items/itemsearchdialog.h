@@ -1,0 +1,63 @@
+#pragma once
+// "Select Item": finds a rental item by reference, title, rating, actors
+// or genre as the worker types. Used by the movie search, the reference
+// picker (F2), the rental window, reservations and labels.
+
+#include "catalogue/items/itemsearch.h"
+#include "common/session.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+
+namespace catalogue {
+
+// Opens the window modally. FILMID of the chosen item, or -1 when cancelled.
+int searchItem(rk::Session& session, QWidget* parent, const ItemSearchOptions& options = {});
+// The same, with the item's reference (the rental window adds by reference).
+std::optional<ItemChoice> chooseItem(rk::Session& session, QWidget* parent, const ItemSearchOptions& options = {});
+
+class ItemSearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `prompter` (optional) replaces the window's message boxes.
+    ItemSearchDialog(rk::Session& session, const ItemSearchOptions& options, QWidget* parent = nullptr,
+                     rk::Prompter* prompter = nullptr);
+    ~ItemSearchDialog() override;
+
+    // Set once the window closed with OK.
+    const std::optional<ItemChoice>& choice() const { return m_choice; }
+
+    QComboBox* fieldBox() const { return m_field; }
+    QLineEdit* searchEdit() const { return m_search; }
+    QTableView* grid() const { return m_grid; }
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* refreshButton() const { return m_refresh; }
+    int rowCount() const;
+
+private:
+    void runSearch(const QString& text);
+    void okClicked();
+
+    rk::Session& m_session;
+    ItemSearchOptions m_options;
+    std::unique_ptr<rk::Prompter> m_ownPrompter;
+    rk::Prompter* m_prompter;
+    std::optional<ItemChoice> m_choice;
+    QComboBox* m_field = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QPushButton* m_filter = nullptr;
+    QTableView* m_grid = nullptr;
+    QSqlQueryModel* m_model = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+};
+
+} // namespace catalogue

@@ -1,0 +1,15 @@
+#include "catalogue/products/productpick.h"
+#include "catalogue/products/product.h"
+
+namespace catalogue {
+
+std::optional<int> pickProductByReference(const QSqlDatabase& db, const QString& typed, rk::Prompter& prompter)
+{
+    if (const auto prodId = findProductByReference(db, typed))
+        return prodId;
+    prompter.message(rk::kCaptionQuorvane, QStringLiteral("The item # you have entered does not exist!"),
+                     rk::Icon::Warning);
+    return std::nullopt;
+}
+
+} // namespace catalogue

@@ -1,0 +1,16 @@
+#pragma once
+// The reference picker's "Ok" in product mode: the typed or scanned
+// reference, trimmed, looked up without regard to letter case.
+
+#include "common/prompter.h"
+
+#include <QSqlDatabase>
+#include <optional>
+
+namespace catalogue {
+
+// PRODID of the product, or nullopt after "The item # you have entered
+// does not exist!" (caption "Quorvane", warning icon).
+std::optional<int> pickProductByReference(const QSqlDatabase& db, const QString& typed, rk::Prompter& prompter);
+
+} // namespace catalogue

@@ -1,0 +1,52 @@
+#include "catalogue/products/productwindows.h"
+
+#include "catalogue/products/productcommands.h"
+#include "catalogue/products/productdialog.h"
+#include "catalogue/products/productpicker.h"
+
+namespace catalogue {
+
+namespace {
+
+// ProductUi with the main window's prompter and the real windows.
+class WidgetProductUi final : public ProductUi {
+public:
+    explicit WidgetProductUi(rk::CommandContext& ctx) : m_ctx(ctx) {}
+
+    void message(const QString& caption, const QString& text, rk::Icon icon) override
+    {
+        m_ctx.prompter.message(caption, text, icon);
+    }
+    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
+    {
+        return m_ctx.prompter.ask(caption, text, icon, buttons);
+    }
+    int pickProduct() override { return pickProductReference(m_ctx.session, m_ctx.parent); }
+    bool editProduct(ProductEditor& editor) override
+    {
+        ProductDialog dialog(editor, m_ctx.parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+private:
+    rk::CommandContext& m_ctx;
+};
+
+void add(rk::CommandRegistry& registry, rk::Command command, void (*run)(rk::Session&, ProductUi&))
+{
+    registry.add(command, [run](rk::CommandContext& ctx) {
+        WidgetProductUi ui(ctx);
+        run(ctx.session, ui);
+    });
+}
+
+} // namespace
+
+void registerProductCommands(rk::CommandRegistry& registry)
+{
+    add(registry, rk::Command::NewProduct, &runNewProducts);
+    add(registry, rk::Command::EditProduct, &runEditProduct);
+    add(registry, rk::Command::DeleteProduct, &runDeleteProduct);
+}
+
+} // namespace catalogue

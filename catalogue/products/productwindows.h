@@ -1,0 +1,13 @@
+#pragma once
+// The product commands as the main window runs them: the real picker and
+// product dialog over the operations of productcommands.h.
+
+#include "common/commands.h"
+
+namespace catalogue {
+
+// Adds NewProduct, EditProduct and DeleteProduct. (runCommand checks the
+// PRODUCTS right before each.)
+void registerProductCommands(rk::CommandRegistry& registry);
+
+} // namespace catalogue
