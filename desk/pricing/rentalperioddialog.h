@@ -1,0 +1,60 @@
+#pragma once
+// The "Days" window: the rental period of one item.
+
+#include "desk/pricing/rentalperiod.h"
+#include "widgets/widgetprompter.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+namespace rk::pricing {
+
+class RentalPeriodDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit RentalPeriodDialog(const PeriodOffer& offer, QWidget* parent = nullptr);
+
+    int entry() const;            // 0 .. 6 days, 7 weekend
+    bool alwaysDefault() const;   // the check box
+    QComboBox* periodBox() const { return m_period; }
+    QCheckBox* alwaysDefaultBox() const { return m_always; }
+    QPushButton* okButton() const { return m_ok; }
+
+    // Shows the window modally until it is closed with "&OK".
+    static PeriodAnswer choose(const PeriodOffer& offer, QWidget* parent);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QComboBox* m_period = nullptr;
+    QCheckBox* m_always = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+// The PeriodPrompter of windows: message boxes and the "Days" window.
+class WidgetPeriodPrompter : public PeriodPrompter {
+public:
+    explicit WidgetPeriodPrompter(QWidget* parent) : m_parent(parent), m_boxes(parent) {}
+    void message(const QString& caption, const QString& text, Icon icon) override
+    {
+        m_boxes.message(caption, text, icon);
+    }
+    Answer ask(const QString& caption, const QString& text, Icon icon, Answers buttons) override
+    {
+        return m_boxes.ask(caption, text, icon, buttons);
+    }
+    PeriodAnswer choosePeriod(const PeriodOffer& offer) override
+    {
+        return RentalPeriodDialog::choose(offer, m_parent);
+    }
+
+private:
+    QWidget* m_parent;
+    WidgetPrompter m_boxes;
+};
+
+} // namespace rk::pricing
