@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScreen>
 #include <QThread>
 
 int main(int argc, char** argv)
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
 
         app::MainWindow window(app::allCommands());
         window.setLoginRunner(&staff::runLogin);
+        // Maximised; sized to the screen too, for desktops without a window
+        // manager that would honour the request.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window.resize(screen->availableGeometry().size());
         window.showMaximized();
         splash.close();
         return QApplication::exec();
