@@ -2,6 +2,10 @@
 // members and rental items, 5,000 products, 700,000 transactions,
 // 2,100,000 rental lines) in a fresh embedded database and prints how long
 // the counter's lookups and searches take on it (median of several runs).
+// The member and item search windows are timed as they work: the rows read
+// once when the window opens, then each keystroke narrowed in memory (the
+// operation alone, and the real window with its grid on the offscreen
+// platform).
 //
 //   reelkeeper_bench [--keep PATH] [--runs N] [--scale F]
 //
@@ -9,8 +13,11 @@
 // --runs N     runs per measurement (default 15)
 // --scale F    fraction of the full size, for a quick try (default 1)
 
+#include "catalogue/items/itemsearch.h"
+#include "catalogue/items/itemsearchdialog.h"
 #include "catalogue/members/member.h"
 #include "catalogue/members/memberlookup.h"
+#include "catalogue/members/memberpickerdialogs.h"
 #include "catalogue/members/memberstanding.h"
 
 #include "common/clock.h"
@@ -19,14 +26,16 @@
 #include "db/query.h"
 #include "db/schema.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -265,17 +274,37 @@ int fetch(db::Query& q, int rows = 256)
     return n;
 }
 
+// Messages of the windows timed (none are expected) go to the output.
+class BenchPrompter : public rk::Prompter {
+public:
+    void message(const QString& caption, const QString& text, rk::Icon) override
+    {
+        out << "  message: " << caption << ": " << text << "\n";
+    }
+    rk::Answer ask(const QString& caption, const QString& text, rk::Icon, rk::Answers) override
+    {
+        out << "  question: " << caption << ": " << text << "\n";
+        return rk::Answer::Cancel;
+    }
+};
+
 struct Result {
     QString name;
     double medianMs;
     double maxMs;
 };
 
-Result measure(const QString& name, int runs, const std::function<void(int run)>& op)
+// `setup`, when given, runs before each run outside the timing.
+Result measure(const QString& name, int runs, const std::function<void(int run)>& op,
+               const std::function<void(int run)>& setup = {})
 {
     std::vector<double> ms;
+    if (setup)
+        setup(0);
     op(0); // warm the statement cache and pages once
     for (int r = 1; r <= runs; ++r) {
+        if (setup)
+            setup(r);
         QElapsedTimer t;
         t.start();
         op(r);
@@ -283,6 +312,23 @@ Result measure(const QString& name, int runs, const std::function<void(int run)>
     }
     std::sort(ms.begin(), ms.end());
     return {name, ms[ms.size() / 2], ms.back()};
+}
+
+// How a list read in memory compares with the store's list for the same
+// search: "same" (rows and order), "same rows, equal values in another
+// order" (the order of equal values is the store's choice), or "DIFFERENT".
+QString sameList(const QStringList& storeKeys, const QStringList& storeValues, const QStringList& memoryKeys,
+                 const QStringList& memoryValues)
+{
+    if (storeKeys == memoryKeys)
+        return QStringLiteral("same");
+    QStringList a = storeKeys;
+    QStringList b = memoryKeys;
+    a.sort();
+    b.sort();
+    if (a == b && storeValues == memoryValues)
+        return QStringLiteral("same rows, equal values in another order");
+    return QStringLiteral("DIFFERENT");
 }
 
 void report(const QSqlDatabase& db, const Sizes& n, int runs)
@@ -317,6 +363,61 @@ void report(const QSqlDatabase& db, const Sizes& n, int runs)
                                       fetch(q);
                                   }));
     }
+    // The search window as it works: every member read once, keystrokes in memory.
+    SearchIndex members;
+    SearchTableModel memberModel({QStringLiteral("ID"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
+                                  QStringLiteral("Initial"), QStringLiteral("SUBSID"), QStringLiteral("Tel"),
+                                  QStringLiteral("Email")});
+    results.push_back(measure(QStringLiteral("member search window load (all members, listed by FirstName)"), runs,
+                              [&](int) {
+                                  loadMemberSearch(db, members);
+                                  memberModel.show(&members, findMembers(members, MemberSearchField::FirstName, {}));
+                              }));
+    out << "  (member search rows loaded: " << members.rowCount() << ")\n";
+    for (const Key& k : {Key{MemberSearchField::FirstName, "a"}, Key{MemberSearchField::FirstName, "mar"},
+                         Key{MemberSearchField::LastName, "son"}, Key{MemberSearchField::Tel, "555 12"},
+                         Key{MemberSearchField::Email, "zzq"}, Key{MemberSearchField::Id, "c1234"}}) {
+        int listed = 0;
+        results.push_back(measure(QStringLiteral("member keystroke in memory %1 '%2'")
+                                      .arg(memberSearchFieldNames()[int(k.field)], QLatin1String(k.text)),
+                                  runs, [&](int) {
+                                      memberModel.show(&members, findMembers(members, k.field, QLatin1String(k.text)));
+                                      listed = memberModel.rowCount();
+                                  }));
+        results.back().name += QStringLiteral(" [%1 rows]").arg(listed);
+    }
+    // The first keystroke in a field other than the one the window opened
+    // on also orders the rows by it and lower-cases the column.
+    results.push_back(measure(QStringLiteral("member first keystroke after changing the field (LastName 'son')"),
+                              std::min(runs, 5),
+                              [&](int) { memberModel.show(&members, findMembers(members, MemberSearchField::LastName,
+                                                                                  QStringLiteral("son"))); },
+                              [&](int) {
+                                  loadMemberSearch(db, members);
+                                  findMembers(members, MemberSearchField::FirstName, {});
+                              }));
+    memberModel.show(nullptr, {});
+    for (const Key& k : {Key{MemberSearchField::FirstName, ""}, Key{MemberSearchField::FirstName, "a"},
+                         Key{MemberSearchField::FirstName, "mar"}, Key{MemberSearchField::LastName, "son"},
+                         Key{MemberSearchField::Tel, "555 12"}, Key{MemberSearchField::Email, "zzq"},
+                         Key{MemberSearchField::Id, "c1234"}}) {
+        const int column = k.field == MemberSearchField::Id ? 0 : k.field == MemberSearchField::FirstName ? 1
+                         : k.field == MemberSearchField::LastName ? 2 : k.field == MemberSearchField::Tel ? 5 : 6;
+        QStringList storeKeys, storeValues, memoryKeys, memoryValues;
+        db::Query q = searchMembers(db, k.field, QLatin1String(k.text));
+        while (q.next()) {
+            storeKeys << q.text(QStringLiteral("SUBSID"));
+            storeValues << q.text(memberSearchColumn(k.field));
+        }
+        for (const int row : findMembers(members, k.field, QLatin1String(k.text))) {
+            memoryKeys << members.text(row, kMemberSubsidColumn);
+            memoryValues << members.text(row, column);
+        }
+        out << "  check member search " << memberSearchFieldNames()[int(k.field)] << " '" << k.text << "': "
+            << storeKeys.size() << " rows in the store, " << memoryKeys.size() << " in memory: "
+            << sameList(storeKeys, storeValues, memoryKeys, memoryValues) << "\n";
+    }
+
     results.push_back(measure(QStringLiteral("member window current/due counts and balance"), runs, [&](int r) {
         memberStanding(db, member(r), now);
     }));
@@ -354,6 +455,121 @@ void report(const QSqlDatabase& db, const Sizes& n, int runs)
                 fetch(q);
             }));
     }
+    // The item search window as it works: the items of its scope read once
+    // (ordered by Title, the field it opens on), keystrokes in memory.
+    SearchIndex items;
+    SearchTableModel itemModel({QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),
+                                QStringLiteral("Actors"), QStringLiteral("Genre"), QStringLiteral("Availability"),
+                                QStringLiteral("FILMID")});
+    results.push_back(measure(QStringLiteral("item search window load (State<1000, listed by Title)"), runs, [&](int) {
+        loadItemSearch(db, ItemScope::All, items);
+        itemModel.show(&items, findItems(items, kDefaultItemSearchField, {}));
+    }));
+    out << "  (item search rows loaded: " << items.rowCount() << ")\n";
+    struct ItemField {
+        ItemSearchField field;
+        const char* text;
+    };
+    for (const ItemField& k : {ItemField{ItemSearchField::Title, "the"}, ItemField{ItemSearchField::Title, "silent riv"},
+                               ItemField{ItemSearchField::Title, "zzq"}, ItemField{ItemSearchField::Ref, "v2012"},
+                               ItemField{ItemSearchField::Actors, "mary"}}) {
+        int listed = 0;
+        results.push_back(measure(QStringLiteral("item keystroke in memory %1 '%2'")
+                                      .arg(itemSearchFieldNames()[int(k.field)], QLatin1String(k.text)),
+                                  runs, [&](int) {
+                                      itemModel.show(&items, findItems(items, k.field, QLatin1String(k.text)));
+                                      listed = itemModel.rowCount();
+                                  }));
+        results.back().name += QStringLiteral(" [%1 rows]").arg(listed);
+    }
+    results.push_back(measure(QStringLiteral("item first keystroke after changing the field (Actors 'mary')"),
+                              std::min(runs, 5),
+                              [&](int) { itemModel.show(&items, findItems(items, ItemSearchField::Actors,
+                                                                          QStringLiteral("mary"))); },
+                              [&](int) {
+                                  loadItemSearch(db, ItemScope::All, items);
+                                  findItems(items, kDefaultItemSearchField, {});
+                              }));
+    itemModel.show(nullptr, {});
+    for (const ItemField& k : {ItemField{ItemSearchField::Title, ""}, ItemField{ItemSearchField::Title, "the"},
+                               ItemField{ItemSearchField::Title, "silent riv"}, ItemField{ItemSearchField::Ref, "v2012"},
+                               ItemField{ItemSearchField::Actors, "mary"}, ItemField{ItemSearchField::Genre, "ic"}}) {
+        const auto value = [&](const ItemSearchRow& r) {
+            switch (k.field) {
+            case ItemSearchField::Ref: return r.ref;
+            case ItemSearchField::Title: return r.title;
+            case ItemSearchField::Rating: return r.rating;
+            case ItemSearchField::Actors: return r.actors;
+            case ItemSearchField::Genre: return r.genre;
+            }
+            return QString();
+        };
+        QStringList storeKeys, storeValues, memoryKeys, memoryValues;
+        for (const ItemSearchRow& r : searchItems(db, ItemScope::All, k.field, QLatin1String(k.text))) {
+            storeKeys << QString::number(r.filmId);
+            storeValues << value(r);
+        }
+        for (const int row : findItems(items, k.field, QLatin1String(k.text))) {
+            const ItemSearchRow r = itemSearchRow(items, row);
+            memoryKeys << QString::number(r.filmId);
+            memoryValues << value(r);
+        }
+        out << "  check item search " << itemSearchFieldNames()[int(k.field)] << " '" << k.text << "': "
+            << storeKeys.size() << " rows in the store, " << memoryKeys.size() << " in memory: "
+            << sameList(storeKeys, storeValues, memoryKeys, memoryValues) << "\n";
+    }
+
+    // The real windows, grid included, shown on the offscreen platform: the
+    // time to open one, and a keystroke with the grid's repaint.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        BenchPrompter prompter;
+        std::unique_ptr<MemberSearchDialog> memberWindow;
+        results.push_back(measure(QStringLiteral("member search window opening (window and grid)"), std::min(runs, 5),
+                                  [&](int) {
+                                      memberWindow = std::make_unique<MemberSearchDialog>(session, prompter);
+                                      memberWindow->show();
+                                      QCoreApplication::processEvents();
+                                  },
+                                  [&](int) { memberWindow.reset(); }));
+        for (const char* text : {"a", "mar", "zzq"}) {
+            results.push_back(measure(QStringLiteral("member search window keystroke FirstName '%1' (grid repainted)")
+                                          .arg(QLatin1String(text)),
+                                      runs,
+                                      [&](int) {
+                                          memberWindow->searchEdit()->setText(QLatin1String(text));
+                                          QCoreApplication::processEvents();
+                                      },
+                                      [&](int) {
+                                          memberWindow->searchEdit()->setText(QString());
+                                          QCoreApplication::processEvents();
+                                      }));
+        }
+        memberWindow.reset();
+        std::unique_ptr<ItemSearchDialog> itemWindow;
+        results.push_back(measure(QStringLiteral("item search window opening (window and grid)"), std::min(runs, 5),
+                                  [&](int) {
+                                      itemWindow = std::make_unique<ItemSearchDialog>(session, ItemSearchOptions{},
+                                                                                      nullptr, &prompter);
+                                      itemWindow->show();
+                                      QCoreApplication::processEvents();
+                                  },
+                                  [&](int) { itemWindow.reset(); }));
+        for (const char* text : {"the", "silent riv", "zzq"}) {
+            results.push_back(measure(QStringLiteral("item search window keystroke Title '%1' (grid repainted)")
+                                          .arg(QLatin1String(text)),
+                                      runs,
+                                      [&](int) {
+                                          itemWindow->searchEdit()->setText(QLatin1String(text));
+                                          QCoreApplication::processEvents();
+                                      },
+                                      [&](int) {
+                                          itemWindow->searchEdit()->setText(QString());
+                                          QCoreApplication::processEvents();
+                                      }));
+        }
+        itemWindow.reset();
+    }
+
     for (const ItemKey& k : {ItemKey{"NAME", "co"}, ItemKey{"NAME", "zzq"}, ItemKey{"ID", "5010000012"}}) {
         results.push_back(measure(
             QStringLiteral("product search keystroke %1 '%2' (first 256)").arg(QLatin1String(k.column), QLatin1String(k.text)),
@@ -389,7 +605,10 @@ void report(const QSqlDatabase& db, const Sizes& n, int runs)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The search windows are timed with their grids, off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QString keep;
     int runs = 15;
     double scale = 1.0;

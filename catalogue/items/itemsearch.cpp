@@ -1,6 +1,8 @@
 #include "catalogue/items/itemsearch.h"
 #include "catalogue/items/searchtext.h"
 
+#include <algorithm>
+
 namespace catalogue {
 
 namespace {
@@ -26,21 +28,64 @@ const QStringList& itemSearchFieldNames()
     return names;
 }
 
+namespace {
+
+// Columns of the result, in the order of the SELECT.
+enum Column { ColRef, ColTitle, ColRating, ColActors, ColGenre, ColAvail, ColFilmId };
+
+QString baseFilter(ItemScope scope)
+{
+    return scope == ItemScope::ForSale ? QStringLiteral("STATE = 1") : QStringLiteral("STATE < 1000");
+}
+
+const QString kSelectItems = QStringLiteral("SELECT REF, TITLE, RATING, ACTORS, GENRE, AVAIL, FILMID FROM INVENTORY ");
+
+// The index column searched for `field` (the fields come in the SELECT's order).
+int columnIndex(ItemSearchField field)
+{
+    return std::clamp(int(field), int(ColRef), int(ColGenre));
+}
+
+} // namespace
+
 db::Query itemSearchQuery(const QSqlDatabase& db, ItemScope scope, ItemSearchField field, const QString& text)
 {
     const QString column = columnOf(field);
-    const QString base = scope == ItemScope::ForSale ? QStringLiteral("STATE = 1") : QStringLiteral("STATE < 1000");
     const QString term = searchTerm(text);
-    QString sql = QStringLiteral("SELECT REF, TITLE, RATING, ACTORS, GENRE, AVAIL, FILMID FROM INVENTORY WHERE ");
+    QString sql = kSelectItems + QStringLiteral("WHERE ");
     if (!term.isEmpty())
         sql += QStringLiteral("LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(4000)))").arg(column) + kLikeEscape +
                QStringLiteral(" AND ");
-    sql += base + QStringLiteral(" ORDER BY ") + column + QStringLiteral(" ASC");
+    sql += baseFilter(scope) + QStringLiteral(" ORDER BY ") + column + QStringLiteral(" ASC");
     db::Query q(db, sql);
     if (!term.isEmpty())
         q.bind(QStringLiteral("pattern"), containsPattern(term));
     q.exec();
     return q;
+}
+
+void loadItemSearch(const QSqlDatabase& db, ItemScope scope, SearchIndex& index)
+{
+    db::Query q(db, kSelectItems + QStringLiteral("WHERE ") + baseFilter(scope));
+    index.load(q);
+}
+
+std::vector<int> findItems(const SearchIndex& index, ItemSearchField field, const QString& text)
+{
+    return index.find(columnIndex(field), searchTerm(text));
+}
+
+ItemSearchRow itemSearchRow(const SearchIndex& index, int row)
+{
+    ItemSearchRow r;
+    r.filmId = index.text(row, ColFilmId).toInt();
+    r.ref = index.text(row, ColRef);
+    r.title = index.text(row, ColTitle);
+    r.rating = index.text(row, ColRating);
+    r.actors = index.text(row, ColActors);
+    r.genre = index.text(row, ColGenre);
+    r.avail = index.text(row, ColAvail);
+    return r;
 }
 
 ItemSearchRow itemSearchRow(const db::Query& q)

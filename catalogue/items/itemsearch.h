@@ -4,6 +4,7 @@
 // any letter case, and the checks of its "Ok".
 
 #include "catalogue/items/item.h"
+#include "catalogue/items/searchindex.h"
 #include "common/prompter.h"
 #include "db/query.h"
 
@@ -36,6 +37,15 @@ struct ItemSearchRow {
 ItemSearchRow itemSearchRow(const db::Query& q);
 QList<ItemSearchRow> searchItems(const QSqlDatabase& db, ItemScope scope, ItemSearchField field,
                                  const QString& text);
+
+// The window reads the items of its scope once (loadItemSearch, the columns
+// above) and narrows them in memory on each keystroke (findItems): the same
+// rows in the same order as itemSearchQuery for that field and text.
+// Throws db::Error.
+void loadItemSearch(const QSqlDatabase& db, ItemScope scope, SearchIndex& index);
+// Rows of `index` listed for `text` in `field`.
+std::vector<int> findItems(const SearchIndex& index, ItemSearchField field, const QString& text);
+ItemSearchRow itemSearchRow(const SearchIndex& index, int row);
 
 // The window's answer.
 struct ItemChoice {

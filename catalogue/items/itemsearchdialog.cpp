@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,7 +15,7 @@ namespace catalogue {
 
 namespace {
 
-enum Column { ColRef, ColTitle, ColRating, ColActors, ColGenre, ColAvail, ColFilmId };
+constexpr int kFilmIdColumn = 6; // hidden
 
 } // namespace
 
@@ -42,7 +40,10 @@ ItemSearchDialog::ItemSearchDialog(rk::Session& session, const ItemSearchOptions
     m_refresh->setAutoDefault(false);
     m_filter->setAutoDefault(false);
 
-    m_model = new QSqlQueryModel(this);
+    m_model = new SearchTableModel({QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),
+                                    QStringLiteral("Actors"), QStringLiteral("Genre"), QStringLiteral("Availability"),
+                                    QStringLiteral("FILMID")},
+                                   this);
     m_grid = new QTableView(this);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -74,12 +75,12 @@ ItemSearchDialog::ItemSearchDialog(rk::Session& session, const ItemSearchOptions
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) { runSearch(t); });
     connect(m_field, &QComboBox::currentIndexChanged, this, [this] { runSearch(m_search->text()); });
-    connect(m_refresh, &QPushButton::clicked, this, [this] { runSearch(QString()); });
+    connect(m_refresh, &QPushButton::clicked, this, &ItemSearchDialog::reload);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { okClicked(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    runSearch(QString());
+    reload();
     m_search->setFocus();
 }
 
@@ -90,21 +91,28 @@ int ItemSearchDialog::rowCount() const
     return m_model->rowCount();
 }
 
-void ItemSearchDialog::runSearch(const QString& text)
+void ItemSearchDialog::reload()
 {
     try {
-        db::Query q = itemSearchQuery(m_session.db, m_options.scope, ItemSearchField(m_field->currentIndex()), text);
-        m_model->setQuery(std::move(q.raw()));
+        loadItemSearch(m_session.db, m_options.scope, m_rows);
     } catch (const db::Error& e) {
-        m_model->clear();
+        m_rows = SearchIndex();
+        showRows({});
         m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
         return;
     }
-    const QStringList headers = {QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),
-                                 QStringLiteral("Actors"), QStringLiteral("Genre"), QStringLiteral("Availability")};
-    for (int i = 0; i < headers.size(); ++i)
-        m_model->setHeaderData(i, Qt::Horizontal, headers[i]);
-    m_grid->setColumnHidden(ColFilmId, true);
+    showRows(findItems(m_rows, ItemSearchField(m_field->currentIndex()), QString()));
+}
+
+void ItemSearchDialog::runSearch(const QString& text)
+{
+    showRows(findItems(m_rows, ItemSearchField(m_field->currentIndex()), text));
+}
+
+void ItemSearchDialog::showRows(std::vector<int> rows)
+{
+    m_model->show(&m_rows, std::move(rows));
+    m_grid->setColumnHidden(kFilmIdColumn, true);
     if (m_model->rowCount() > 0)
         m_grid->selectRow(0);
 }
@@ -112,18 +120,9 @@ void ItemSearchDialog::runSearch(const QString& text)
 void ItemSearchDialog::okClicked()
 {
     std::optional<ItemSearchRow> row;
-    const QModelIndex current = m_grid->currentIndex();
     if (m_model->rowCount() > 0) {
-        const QSqlRecord rec = m_model->record(current.isValid() ? current.row() : 0);
-        ItemSearchRow r;
-        r.filmId = rec.value(QStringLiteral("FILMID")).toInt();
-        r.ref = rec.value(QStringLiteral("REF")).toString();
-        r.title = rec.value(QStringLiteral("TITLE")).toString();
-        r.rating = rec.value(QStringLiteral("RATING")).toString();
-        r.actors = rec.value(QStringLiteral("ACTORS")).toString();
-        r.genre = rec.value(QStringLiteral("GENRE")).toString();
-        r.avail = rec.value(QStringLiteral("AVAIL")).toString();
-        row = r;
+        const QModelIndex current = m_grid->currentIndex();
+        row = itemSearchRow(m_rows, m_model->indexRow(current.isValid() ? current.row() : 0));
     }
     m_choice = acceptItemChoice(row ? &*row : nullptr, m_options, *m_prompter);
     if (m_choice)

@@ -13,7 +13,6 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 
 namespace catalogue {
@@ -41,8 +40,12 @@ public:
     QPushButton* refreshButton() const { return m_refresh; }
     int rowCount() const;
 
+    // Reads the items again and lists all of them ("Refresh" and on opening).
+    void reload();
+
 private:
     void runSearch(const QString& text);
+    void showRows(std::vector<int> rows);
     void okClicked();
 
     rk::Session& m_session;
@@ -55,7 +58,8 @@ private:
     QPushButton* m_refresh = nullptr;
     QPushButton* m_filter = nullptr;
     QTableView* m_grid = nullptr;
-    QSqlQueryModel* m_model = nullptr;
+    SearchIndex m_rows; // the items of the scope, read when the window opens
+    SearchTableModel* m_model = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };

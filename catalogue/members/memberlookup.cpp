@@ -55,24 +55,59 @@ QString memberLikePattern(const QString& text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+namespace {
+
+const QString kSelectMembers = QStringLiteral("SELECT ID, FIRSTNAME, LASTNAME, \"INITIAL\", SUBSID, TEL, EMAIL "
+                                              "FROM SUBSCRIBERS ");
+
+// The search text as compared: blanks around it dropped, and no longer
+// than any searched column can be.
+QString searchText(const QString& text)
+{
+    return text.trimmed().left(kMaxSearchText);
+}
+
+// The index column of `field` in the SELECT above.
+int columnIndex(MemberSearchField field)
+{
+    switch (field) {
+    case MemberSearchField::FirstName: return 1;
+    case MemberSearchField::LastName: return 2;
+    case MemberSearchField::Tel: return 5;
+    case MemberSearchField::Email: return 6;
+    case MemberSearchField::Id: return kMemberIdColumn;
+    }
+    return 1;
+}
+
+} // namespace
+
 db::Query searchMembers(const QSqlDatabase& db, MemberSearchField field, const QString& text)
 {
     const QString column = memberSearchColumn(field);
-    // Longer than any column searched, the text matches nothing either way.
-    const QString t = text.trimmed().left(kMaxSearchText);
-    const QString select = QStringLiteral("SELECT ID, FIRSTNAME, LASTNAME, \"INITIAL\", SUBSID, TEL, EMAIL "
-                                          "FROM SUBSCRIBERS ");
+    const QString t = searchText(text);
     if (t.isEmpty()) {
-        db::Query q(db, select + QStringLiteral("ORDER BY %1 ASC").arg(column));
+        db::Query q(db, kSelectMembers + QStringLiteral("ORDER BY %1 ASC").arg(column));
         q.exec();
         return q;
     }
-    db::Query q(db, select + QStringLiteral("WHERE LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(%2))) ESCAPE '\\' "
-                                                "ORDER BY %1 ASC")
-                                 .arg(column)
-                                 .arg(2 * kMaxSearchText + 2));
+    db::Query q(db, kSelectMembers + QStringLiteral("WHERE LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(%2))) "
+                                                    "ESCAPE '\\' ORDER BY %1 ASC")
+                                         .arg(column)
+                                         .arg(2 * kMaxSearchText + 2));
     q.bind(QStringLiteral("pattern"), memberLikePattern(t)).exec();
     return q;
+}
+
+void loadMemberSearch(const QSqlDatabase& db, SearchIndex& index)
+{
+    db::Query q(db, kSelectMembers);
+    index.load(q);
+}
+
+std::vector<int> findMembers(const SearchIndex& index, MemberSearchField field, const QString& text)
+{
+    return index.find(columnIndex(field), searchText(text).toLower());
 }
 
 } // namespace catalogue

@@ -4,6 +4,7 @@
 // Typed text is always a bound value; in a search, '%', '_' and quotes
 // are matched as themselves.
 
+#include "catalogue/items/searchindex.h"
 #include "db/query.h"
 
 #include <QSqlDatabase>
@@ -36,5 +37,16 @@ QString memberLikePattern(const QString& text);
 // text ignoring letter case. Columns ID, FIRSTNAME, LASTNAME, INITIAL,
 // SUBSID, TEL, EMAIL. Returns the executed query (rows not yet fetched).
 db::Query searchMembers(const QSqlDatabase& db, MemberSearchField field, const QString& text);
+
+// The window reads every member once (loadMemberSearch, the columns above)
+// and narrows them in memory on each keystroke (findMembers): the same rows
+// in the same order as searchMembers for that field and text.
+// Throws db::Error.
+void loadMemberSearch(const QSqlDatabase& db, SearchIndex& index);
+// Rows of `index` listed for `text` in `field`.
+std::vector<int> findMembers(const SearchIndex& index, MemberSearchField field, const QString& text);
+// Index columns of the member's ID and SUBSID.
+inline constexpr int kMemberIdColumn = 0;
+inline constexpr int kMemberSubsidColumn = 4;
 
 } // namespace catalogue

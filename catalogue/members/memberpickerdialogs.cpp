@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,7 +43,11 @@ MemberSearchDialog::MemberSearchDialog(rk::Session& session, rk::Prompter& promp
     filter->setAutoDefault(false);
     m_refresh->setAutoDefault(false);
 
-    m_model = new QSqlQueryModel(this);
+    // Columns: ID, FIRSTNAME, LASTNAME, INITIAL, SUBSID, TEL, EMAIL.
+    m_model = new SearchTableModel({QStringLiteral("ID"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
+                                    QStringLiteral("Initial"), QStringLiteral("SUBSID"), QStringLiteral("Tel"),
+                                    QStringLiteral("Email")},
+                                   this);
     m_grid = new QTableView(this);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -89,17 +92,13 @@ MemberSearchField MemberSearchDialog::field() const
     return MemberSearchField(std::clamp(m_field->currentIndex(), 0, int(MemberSearchField::Id)));
 }
 
-void MemberSearchDialog::showRows(db::Query query)
+void MemberSearchDialog::showRows(std::vector<int> rows)
 {
-    m_model->setQuery(std::move(query.raw()));
-    // Columns: ID, FIRSTNAME, LASTNAME, INITIAL, SUBSID, TEL, EMAIL.
-    const char* headers[] = {"ID", "FirstName", "LastName", "Initial", "SUBSID", "Tel", "Email"};
-    for (int i = 0; i < 7; ++i)
-        m_model->setHeaderData(i, Qt::Horizontal, QString::fromLatin1(headers[i]));
+    m_model->show(&m_rows, std::move(rows));
     // Shown in the order ID, FirstName, Initial, LastName, Tel, Email.
     QHeaderView* h = m_grid->horizontalHeader();
     h->moveSection(h->visualIndex(3), 2);
-    m_grid->setColumnHidden(4, true);
+    m_grid->setColumnHidden(kMemberSubsidColumn, true);
     if (m_model->rowCount() > 0)
         m_grid->selectRow(0);
 }
@@ -107,19 +106,17 @@ void MemberSearchDialog::showRows(db::Query query)
 void MemberSearchDialog::refresh()
 {
     try {
-        showRows(searchMembers(m_session.db, field(), QString()));
+        loadMemberSearch(m_session.db, m_rows);
     } catch (const db::Error& e) {
-        showError(m_prompter, e);
+        showError(m_prompter, e); // the list read before stays
+        return;
     }
+    showRows(findMembers(m_rows, field(), QString()));
 }
 
 void MemberSearchDialog::search()
 {
-    try {
-        showRows(searchMembers(m_session.db, field(), m_search->text()));
-    } catch (const db::Error& e) {
-        showError(m_prompter, e);
-    }
+    showRows(findMembers(m_rows, field(), m_search->text()));
 }
 
 void MemberSearchDialog::okClicked()
@@ -130,8 +127,8 @@ void MemberSearchDialog::okClicked()
     }
     int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
     row = std::clamp(row, 0, m_model->rowCount() - 1);
-    m_selectedId = m_model->data(m_model->index(row, 0)).toString();
-    m_selectedSubsid = m_model->data(m_model->index(row, 4)).toInt();
+    m_selectedId = m_model->text(row, kMemberIdColumn);
+    m_selectedSubsid = m_model->text(row, kMemberSubsidColumn).toInt();
     accept();
 }
 

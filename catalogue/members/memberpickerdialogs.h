@@ -14,7 +14,6 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 
 namespace catalogue {
@@ -28,19 +27,20 @@ public:
     QString selectedId() const { return m_selectedId; }
     int selectedSubsid() const { return m_selectedSubsid; }
 
-    // Lists every member ordered by the field ("Refresh" and on showing).
+    // Reads the members again and lists all of them ordered by the field
+    // ("Refresh" and on opening); typing narrows that list in memory.
     void refresh();
 
     QComboBox* fieldBox() const { return m_field; }
     QLineEdit* searchEdit() const { return m_search; }
     QTableView* grid() const { return m_grid; }
-    QSqlQueryModel* model() const { return m_model; }
+    SearchTableModel* model() const { return m_model; }
     QPushButton* okButton() const { return m_ok; }
     QPushButton* refreshButton() const { return m_refresh; }
 
 private:
     void search();
-    void showRows(db::Query query);
+    void showRows(std::vector<int> rows);
     void okClicked();
     MemberSearchField field() const;
 
@@ -49,7 +49,8 @@ private:
     QComboBox* m_field = nullptr;
     QLineEdit* m_search = nullptr;
     QTableView* m_grid = nullptr;
-    QSqlQueryModel* m_model = nullptr;
+    SearchIndex m_rows; // every member, read when the window opens
+    SearchTableModel* m_model = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_refresh = nullptr;
     QString m_selectedId;

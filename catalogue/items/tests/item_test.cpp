@@ -415,6 +415,15 @@ TEST_F(ItemLookups, SearchMatchesTheTypedTextLiterallyInAnyLetterCase)
             out << row.title;
         return out;
     };
+    // The window's way: the scope read once, then narrowed in memory.
+    auto titlesInMemory = [&](ItemScope scope, ItemSearchField field, const QString& text) {
+        catalogue::SearchIndex index;
+        catalogue::loadItemSearch(db(), scope, index);
+        QStringList out;
+        for (const int row : catalogue::findItems(index, field, text))
+            out << catalogue::itemSearchRow(index, row).title;
+        return out;
+    };
     struct Case {
         const char* name;
         ItemScope scope;
@@ -438,7 +447,73 @@ TEST_F(ItemLookups, SearchMatchesTheTypedTextLiterallyInAnyLetterCase)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(titles(c.scope, c.field, c.text), c.titles);
+        EXPECT_EQ(titlesInMemory(c.scope, c.field, c.text), c.titles);
     }
+}
+
+TEST_F(ItemLookups, InMemorySearchListsWhatTheStoreListsInTheStoresOrder)
+{
+    // Titles and actors whose order or letter case the two could see
+    // differently (no two equal, as the store may list equal ones either way;
+    // a text ending in a tab only among the actors: the store lists the
+    // indexed TITLE in its index's order, which drops trailing blanks).
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("abc"), QStringLiteral("ABD\t")},
+        {QStringLiteral("abd "), QStringLiteral("ABD ")},
+        {QStringLiteral("abd!"), QStringLiteral("ABD!")},
+        {QStringLiteral("ABD"), QStringLiteral("ABC")},
+        {QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral("Émile"), QStringLiteral("ÉMILE")},
+        {QStringLiteral("émilie"), QStringLiteral("émilie")},
+        {QStringLiteral("Zoë"), QStringLiteral("ZOË")},
+        {QStringLiteral("zoe"), QStringLiteral("zoe")},
+        {QString::fromUtf8("\xF0\x9F\x8E\xAC Reel"), QString::fromUtf8("\xF0\x9F\x8E\xAC REEL")},
+        {QString::fromUtf8("\xEF\xBC\x81 Wide"), QString::fromUtf8("\xEF\xBC\x81 WIDE")},
+        {QStringLiteral("ÅSA"), QStringLiteral("åsa")},
+        {QStringLiteral("a%b_c'd"), QStringLiteral("A%B_C'D")},
+        {QStringLiteral("10"), QStringLiteral("10")},
+        {QStringLiteral("9"), QStringLiteral("9")},
+        {QStringLiteral("back\\slash"), QStringLiteral("BACK\\SLASH")},
+    };
+    int n = 0;
+    for (const auto& [title, actors] : texts) {
+        ++n;
+        db::Query(db(), QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE, ACTORS, STATE) "
+                                       "VALUES (:id, :ref, :t, :a, 0)"))
+            .bind(QStringLiteral("id"), n)
+            .bind(QStringLiteral("ref"), QStringLiteral("R%1").arg(100 - n))
+            .bind(QStringLiteral("t"), title)
+            .bind(QStringLiteral("a"), actors)
+            .exec();
+    }
+    store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, STATE) VALUES (99, 'R0', 0)")); // no title
+
+    catalogue::SearchIndex index;
+    catalogue::loadItemSearch(db(), ItemScope::All, index);
+    const auto refs = [](const QList<catalogue::ItemSearchRow>& rows) {
+        QStringList out;
+        for (const auto& r : rows)
+            out << r.ref;
+        return out;
+    };
+    const auto refsInMemory = [&](const std::vector<int>& rows) {
+        QStringList out;
+        for (const int r : rows)
+            out << catalogue::itemSearchRow(index, r).ref;
+        return out;
+    };
+    for (const ItemSearchField field : {ItemSearchField::Title, ItemSearchField::Actors, ItemSearchField::Ref}) {
+        for (const QString& text : {QString(), QStringLiteral("ABD"), QStringLiteral("émi"), QStringLiteral("ZOË"),
+                                    QStringLiteral("%B_"), QStringLiteral("'"), QString::fromUtf8("\xF0\x9F\x8E\xAC"),
+                                    QStringLiteral("K\\S")}) {
+            SCOPED_TRACE(QStringLiteral("field %1, text '%2'").arg(int(field)).arg(text).toStdString());
+            EXPECT_EQ(refsInMemory(catalogue::findItems(index, field, text)),
+                      refs(catalogue::searchItems(db(), ItemScope::All, field, text)));
+        }
+    }
+    EXPECT_EQ(refsInMemory(catalogue::findItems(index, ItemSearchField::Title, QString())).first(), QStringLiteral("R0"));
+    // Nothing read (the store failed): nothing listed.
+    EXPECT_TRUE(catalogue::findItems(catalogue::SearchIndex(), ItemSearchField::Title, QStringLiteral("a")).empty());
 }
 
 TEST_F(ItemLookups, SearchOkChecksAvailabilityOnlyWhenAsked)

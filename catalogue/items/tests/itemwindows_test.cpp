@@ -126,7 +126,12 @@ TEST_F(ItemWindows, SearchWindowFiltersAsTheWorkerTypes)
     dialog.okButton()->click();
     EXPECT_EQ(p.lastText(), QStringLiteral("No item Selected"));
 
+    // "Refresh" reads the items again: one added meanwhile is listed.
+    addItem(QStringLiteral("4"), QStringLiteral("Ransom"));
+    dialog.refreshButton()->click();
+    EXPECT_EQ(dialog.rowCount(), 4);
     dialog.searchEdit()->setText(QStringLiteral("ran"));
+    EXPECT_EQ(dialog.rowCount(), 2);
     dialog.okButton()->click();
     ASSERT_TRUE(dialog.choice());
     EXPECT_EQ(dialog.choice()->ref, QStringLiteral("3"));

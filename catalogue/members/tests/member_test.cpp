@@ -314,14 +314,22 @@ TEST_F(MemberTest, SearchFindsQuotesPercentAndUnderscoreLiterallyInFieldOrder)
     addMember(store, 7, QStringLiteral("16"), "0", QStringLiteral("back\\slash"));
     addMember(store, 8, QStringLiteral("17"), "0", QStringLiteral("ann"));
 
-    const auto ids = [&](catalogue::MemberSearchField field, const QString& text) {
-        db::Query q = catalogue::searchMembers(store.db(), field, text);
-        QStringList out;
-        while (q.next())
-            out << q.text(QStringLiteral("ID"));
-        return out;
-    };
     using F = catalogue::MemberSearchField;
+    // The search window reads the members once and narrows them in memory:
+    // it lists what the store lists.
+    catalogue::SearchIndex index;
+    catalogue::loadMemberSearch(store.db(), index);
+    const auto ids = [&](F field, const QString& text) {
+        db::Query q = catalogue::searchMembers(store.db(), field, text);
+        QStringList fromStore;
+        while (q.next())
+            fromStore << q.text(QStringLiteral("ID"));
+        QStringList inMemory;
+        for (const int row : catalogue::findMembers(index, field, text))
+            inMemory << index.text(row, catalogue::kMemberIdColumn);
+        EXPECT_EQ(inMemory, fromStore) << text.toStdString();
+        return inMemory;
+    };
     EXPECT_EQ(ids(F::FirstName, QStringLiteral("o'b")), QStringList{"10"});
     EXPECT_EQ(ids(F::FirstName, QStringLiteral("F_m")), QStringList{"12"});
     EXPECT_EQ(ids(F::FirstName, QStringLiteral("0%")), QStringList{"14"});

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
 #include <QTableView>
 #include <QTimer>
 
@@ -146,8 +145,10 @@ TEST(MemberPickers, SearchWindowOkWithEmptyListSaysNoSubscriberSelected)
     EXPECT_EQ(prompter.last().brief(), QStringLiteral("Subscriber|No Subscriber Selected"));
     EXPECT_EQ(search.selectedSubsid(), -1);
 
+    // "Refresh" reads the members again: one added meanwhile is listed.
+    addMember(store, 9, QStringLiteral("Zz-9"), "0", QStringLiteral("Zoe"));
     search.refreshButton()->click(); // lists everyone again
-    EXPECT_EQ(search.model()->rowCount(), 1);
+    EXPECT_EQ(search.model()->rowCount(), 2);
     search.okButton()->click();
     EXPECT_EQ(search.selectedSubsid(), 4);
     EXPECT_EQ(search.selectedId(), QStringLiteral("Zed-4"));
