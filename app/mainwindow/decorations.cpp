@@ -31,7 +31,7 @@ void GradientBand::setText(const QString& text)
 
 QSize GradientBand::sizeHint() const
 {
-    return {200, m_pointSize > 8 ? 40 : 24};
+    return {200, m_pointSize > 10 ? 40 : 28};
 }
 
 void GradientBand::paintEvent(QPaintEvent*)
@@ -43,7 +43,7 @@ void GradientBand::paintEvent(QPaintEvent*)
     p.fillRect(rect(), g);
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPointSize(m_pointSize);
-    f.setBold(m_pointSize > 8);
+    f.setBold(true);
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, m_text);

@@ -31,7 +31,7 @@ protected:
 
 private:
     QString m_text;
-    int m_pointSize = 8;
+    int m_pointSize = 10;
     friend class SideBar;
     friend class MainWindow;
 };

@@ -277,6 +277,8 @@ void MainWindow::buildPage()
 
     row->addWidget(m_tabs, 1);
     outer->addWidget(m_pages, 1);
+    // Keeps the date band at the top while the pages are hidden (log in).
+    outer->addStretch(0);
     setCentralWidget(central);
 }
 

@@ -50,6 +50,15 @@ QPushButton* laterButton(const QString& caption, QWidget* parent)
     return b;
 }
 
+// Short values (rates, counts, times) get boxes sized to them rather than
+// stretching across the page.
+template <typename W>
+W* narrow(W* w, int chars = 12)
+{
+    w->setMaximumWidth(w->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 40);
+    return w;
+}
+
 const QStringList kBauds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 const QStringList kDataBits = {"5", "6", "7", "8"};
 const QStringList kStopBits = {"1", "2"};
@@ -63,6 +72,8 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     setWindowTitle(tr("Options"));
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
+    // Every tab's title stays in view: the window widens to show them all.
+    m_tabs->setUsesScrollButtons(false);
     layout->addWidget(m_tabs);
 
     // Store information.
@@ -80,8 +91,8 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     storeForm->addRow(tr("Address line 1"), m_address1);
     storeForm->addRow(tr("Address Line 2"), m_address2);
     storeForm->addRow(tr("City, State"), m_cityState);
-    storeForm->addRow(tr("Zip"), m_zip);
-    storeForm->addRow(tr("Tel:"), m_tel);
+    storeForm->addRow(tr("Zip"), narrow(m_zip, 16));
+    storeForm->addRow(tr("Tel:"), narrow(m_tel, 24));
     m_tabs->addTab(store, tr("&Store Information"));
 
     // Closing days.
@@ -96,13 +107,15 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
         m_closed[weekday - 1] = new QCheckBox(tr(names[weekday - 1]), closing);
         days->addWidget(m_closed[weekday - 1], i % 4, i / 4);
     }
+    days->setColumnStretch(2, 1); // the two columns of days stay side by side
+    days->setHorizontalSpacing(32);
     closingLayout->addLayout(days);
     auto* weekend = new QGroupBox(tr("Weekend Rental Rates"), closing);
     auto* weekendForm = new QFormLayout(weekend);
     m_startOn = combo(weekend, {"Fri", "Sat"});
     m_returnBy = combo(weekend, {"Sat", "Sun", "Mon"});
-    weekendForm->addRow(tr("Start on:"), m_startOn);
-    weekendForm->addRow(tr("Return By "), m_returnBy);
+    weekendForm->addRow(tr("Start on:"), narrow(m_startOn));
+    weekendForm->addRow(tr("Return By "), narrow(m_returnBy));
     closingLayout->addWidget(weekend);
     closingLayout->addStretch(1);
     m_tabs->addTab(closing, tr("&Closing Days"));
@@ -116,10 +129,12 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     m_tax2Label = new QLineEdit(general);
     m_tax1Label->setMaxLength(10);
     m_tax2Label->setMaxLength(10);
-    generalForm->addRow(tr("Tax 1(%)"), m_tax1);
-    generalForm->addRow(tr("Tax 2 (%)"), m_tax2);
-    generalForm->addRow(tr("Tax 1 Label"), m_tax1Label);
-    generalForm->addRow(tr("Tax 2 Label"), m_tax2Label);
+    m_tax1->setAlignment(Qt::AlignRight);
+    m_tax2->setAlignment(Qt::AlignRight);
+    generalForm->addRow(tr("Tax 1(%)"), narrow(m_tax1));
+    generalForm->addRow(tr("Tax 2 (%)"), narrow(m_tax2));
+    generalForm->addRow(tr("Tax 1 Label"), narrow(m_tax1Label, 16));
+    generalForm->addRow(tr("Tax 2 Label"), narrow(m_tax2Label, 16));
     m_alwaysDefault = new QCheckBox(tr("When renting  always use the default number of days without showing days form"), general);
     generalForm->addRow(m_alwaysDefault);
     m_tabs->addTab(general, tr("&General"));
@@ -138,10 +153,13 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     receiptForm->addRow(m_tillPaper);
     receiptForm->addRow(m_otherPaper);
     receiptForm->addRow(m_printReceipts);
-    receiptForm->addRow(tr("Copies"), m_copies);
+    receiptForm->addRow(tr("Copies"), narrow(m_copies, 4));
     receiptForm->addRow(tr("&Printer"), m_printer);
     receiptForm->addRow(tr("Footer Text"), m_footer);
-    receiptForm->addRow(laterButton(tr("&Test Pos Printer..."), receipt));
+    auto* testRow = new QHBoxLayout();
+    testRow->addWidget(laterButton(tr("&Test Pos Printer..."), receipt));
+    testRow->addStretch(1);
+    receiptForm->addRow(testRow);
     m_tabs->addTab(receipt, tr("&Receipt Printer"));
 
     // Serial port controls shared by the pole display and the drawer.
@@ -152,10 +170,10 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
         data = combo(g, kDataBits);
         stop = combo(g, kStopBits);
         parity = combo(g, kParities);
-        f->addRow(tr("Baud Rate"), baud);
-        f->addRow(tr("Data Bits"), data);
-        f->addRow(tr("Stop Bits"), stop);
-        f->addRow(tr("Parity"), parity);
+        f->addRow(tr("Baud Rate"), narrow(baud));
+        f->addRow(tr("Data Bits"), narrow(data));
+        f->addRow(tr("Stop Bits"), narrow(stop));
+        f->addRow(tr("Parity"), narrow(parity));
         return g;
     };
     auto portRow = [&](QWidget* parent, QRadioButton*& parallel, QRadioButton*& serial, QSpinBox*& number) {
@@ -168,7 +186,8 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
         h->addWidget(parallel);
         h->addWidget(serial);
         h->addWidget(new QLabel(tr("Port Number"), g));
-        h->addWidget(number);
+        h->addWidget(narrow(number, 4));
+        h->addStretch(1);
         return g;
     };
 
@@ -185,6 +204,7 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     m_pol2x20 = new QRadioButton(tr("2 X 20 chars"), type);
     typeRow->addWidget(m_polDefaultType);
     typeRow->addWidget(m_pol2x20);
+    typeRow->addStretch(1);
     poleLayout->addWidget(type);
     auto* texts = new QFormLayout();
     m_welcome1 = new QLineEdit(pole);
@@ -194,11 +214,12 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     for (QLineEdit* e : {m_welcome1, m_welcome2, m_idle1, m_idle2})
         e->setMaxLength(20);
     m_testMessage = new QLineEdit(tr("This is a test message!"), pole);
-    texts->addRow(tr("Welcome note line 1"), m_welcome1);
-    texts->addRow(tr("Welcome note line 2"), m_welcome2);
-    texts->addRow(tr("Idle text line 1"), m_idle1);
-    texts->addRow(tr("Idle text line 2"), m_idle2);
-    texts->addRow(tr("Test Message"), m_testMessage);
+    // The display shows 20 characters a line.
+    texts->addRow(tr("Welcome note line 1"), narrow(m_welcome1, 26));
+    texts->addRow(tr("Welcome note line 2"), narrow(m_welcome2, 26));
+    texts->addRow(tr("Idle text line 1"), narrow(m_idle1, 26));
+    texts->addRow(tr("Idle text line 2"), narrow(m_idle2, 26));
+    texts->addRow(tr("Test Message"), narrow(m_testMessage, 26));
     poleLayout->addLayout(texts);
     poleLayout->addWidget(laterButton(tr("&Test Pole Display"), pole), 0, Qt::AlignLeft);
     m_tabs->addTab(pole, tr("&Pole Display"));
@@ -214,10 +235,11 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     m_drwCard = new QCheckBox(tr("Credit Card"), openFor);
     openRow->addWidget(m_drwChecks);
     openRow->addWidget(m_drwCard);
+    openRow->addStretch(1);
     drawerLayout->addWidget(openFor);
     auto* control = new QFormLayout();
     m_controlString = combo(drawer, {"07", "27+112+0+25+250"}, true);
-    control->addRow(tr("Control String"), m_controlString);
+    control->addRow(tr("Control String"), narrow(m_controlString, 20));
     drawerLayout->addLayout(control);
     m_drwConnected = new QCheckBox(tr("Drawer Connected"), drawer);
     drawerLayout->addWidget(m_drwConnected);
@@ -248,7 +270,7 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     for (int w = 1; w <= 7; ++w) {
         m_returnBefore[w - 1] = new QTimeEdit(before);
         m_returnBefore[w - 1]->setDisplayFormat(QStringLiteral("h:mm AP"));
-        beforeForm->addRow(tr(names[w - 1]), m_returnBefore[w - 1]);
+        beforeForm->addRow(tr(names[w - 1]), narrow(m_returnBefore[w - 1]));
     }
     timesLayout->addWidget(before);
     timesLayout->addStretch(1);

@@ -50,6 +50,11 @@ WorkersWindow::WorkersWindow(rk::Session& session, QWidget* parent, rk::Prompter
     m_insert = new QPushButton(QStringLiteral("&Insert..."), this);
     m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
     m_close = new QPushButton(QStringLiteral("&Close"), this);
+    // Enter edits the chosen worker, as a double click does; it never deletes.
+    m_delete->setAutoDefault(false);
+    m_insert->setAutoDefault(false);
+    m_close->setAutoDefault(false);
+    m_edit->setDefault(true);
     connect(m_delete, &QPushButton::clicked, this, &WorkersWindow::deleteSelected);
     connect(m_insert, &QPushButton::clicked, this, &WorkersWindow::insertWorker);
     connect(m_edit, &QPushButton::clicked, this, &WorkersWindow::editSelected);

@@ -25,12 +25,15 @@ CategoriesWindow::CategoriesWindow(rk::Session& session, rk::Prompter& prompter,
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     m_add = new QPushButton(QStringLiteral("&Add..."), this);
     m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
     m_delete = new QPushButton(QStringLiteral("&Delete"), this);
     m_assign = new QPushButton(QStringLiteral("&Assign..."), this);
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_add, &QPushButton::clicked, this, &CategoriesWindow::addClicked);
     connect(m_edit, &QPushButton::clicked, this, &CategoriesWindow::editClicked);

@@ -26,6 +26,17 @@ CategoryDialog::CategoryDialog(const RentalCategory& category, rk::Prompter& pro
         m_day[i] = edit(form.day[i], 24);
     m_weekend = edit(form.weekend, 24);
     m_defaultDays = edit(form.defaultDays, 11);
+    // Amounts and day counts read right-aligned in boxes sized to them.
+    const int amountWidth = m_lateFee->fontMetrics().horizontalAdvance(QStringLiteral("0000000.00")) + 24;
+    for (QLineEdit* e : {m_lateFee, m_weekend, m_defaultDays}) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(amountWidth);
+    }
+    for (QLineEdit* e : m_day) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(amountWidth);
+    }
+    m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 18);
 
     auto* top = new QFormLayout;
     top->addRow(QStringLiteral("Category Name"), m_name);

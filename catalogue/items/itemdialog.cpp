@@ -112,7 +112,6 @@ ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompt
     left->addRow(QStringLiteral("Rating"), m_rating);
     left->addRow(QStringLiteral("Director"), m_director);
     left->addRow(QStringLiteral("Release Date"), m_releaseDate);
-    left->addRow(QStringLiteral("Actors [Separate names with comma]"), m_actors);
     left->addRow(QStringLiteral("Your Data 1"), m_dat[0]);
     left->addRow(QStringLiteral("Your Data 2"), m_dat[1]);
     left->addRow(QStringLiteral("Your Data 3"), m_dat[2]);
@@ -145,12 +144,31 @@ ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompt
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
 
+    // The long captions stand above their boxes, which take the full width,
+    // so that the left column keeps room for the title.
+    auto* actorsLabel = new QLabel(QStringLiteral("Actors [Separate names with comma]"), this);
+    actorsLabel->setBuddy(m_actors);
+    auto* commentLabel = new QLabel(QStringLiteral("Additional Information/Synopsis"), this);
+    commentLabel->setBuddy(m_comment);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_copyCount);
     layout->addLayout(columns);
-    layout->addWidget(new QLabel(QStringLiteral("Additional Information/Synopsis"), this));
+    layout->addWidget(actorsLabel);
+    layout->addWidget(m_actors);
+    layout->addWidget(commentLabel);
     layout->addWidget(m_comment);
     layout->addLayout(buttons);
+    setMinimumWidth(760);
+
+    // Tab walks the boxes as they are shown: down the left column, down the
+    // right one, then the actors, the synopsis and the buttons.
+    QWidget* order[] = {m_title,     m_ref,       m_genre,     m_rating,       m_director, m_releaseDate,
+                        m_dat[0],    m_dat[1],    m_dat[2],    m_state,        m_format,   m_group,
+                        m_category,  m_rentCategories, m_costPrice, m_sellPrice, m_purchaseDate, m_location,
+                        m_actors,    m_comment,   m_history,   m_copy,         m_ok,       m_cancel};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_state, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_filling && i >= 0)

@@ -134,6 +134,12 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
     left->addRow(QStringLiteral("Next Membership fees due on:"), m_expiry);
     left->addRow(QStringLiteral("Comments"), m_comment);
 
+    m_initial->setMaximumWidth(m_initial->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 24);
+    for (QLineEdit* e : {m_joinDate, m_ccExpiry, m_expiry, m_dob})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00 May 0000")) + 40);
+    for (QPlainTextEdit* e : {m_address, m_comment})
+        e->setMaximumHeight(e->fontMetrics().lineSpacing() * 4 + 16);
+
     auto* custom = new QGroupBox(QStringLiteral("Custom Information"), this);
     auto* customForm = new QFormLayout(custom);
     for (std::size_t i = 0; i < m_dat.size(); ++i)
@@ -192,6 +198,17 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
+    setMinimumWidth(800); // room for addresses and e-mail addresses in the left column
+
+    // Tab walks the fields as they are shown: down the left column, then
+    // the custom data, then the buttons.
+    QWidget* order[] = {m_id,         m_firstName, m_initial,  m_lastName, m_address,    m_tel,
+                        m_email,      m_ssn,       m_password, m_dob,      m_joinDate,   m_creditCard,
+                        m_ccExpiry,   m_expiry,    m_comment,  m_dat[0],   m_dat[1],     m_dat[2],
+                        m_dat[3],     m_editPicture, m_capture, m_history, m_modify,     m_view,
+                        m_ok,         cancel};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     const MemberWindowHooks& hooks = memberWindowHooks();
     const bool existing = m_mode == MemberMode::Existing;

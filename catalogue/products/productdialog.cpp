@@ -83,6 +83,7 @@ ProductDialog::ProductDialog(ProductEditor& editor, QWidget* parent, rk::Prompte
         m_nav[i] = new QPushButton(QString::fromLatin1(navText[i]), this);
         m_nav[i]->setToolTip(QString::fromLatin1(navTip[i]));
         m_nav[i]->setAutoDefault(false);
+        m_nav[i]->setFixedWidth(m_nav[i]->fontMetrics().horizontalAdvance(QStringLiteral(">|")) + 28);
         navRow->addWidget(m_nav[i]);
         connect(m_nav[i], &QPushButton::clicked, this, [this, i] { navigate(ProductEditor::Nav(i)); });
     }
@@ -92,6 +93,11 @@ ProductDialog::ProductDialog(ProductEditor& editor, QWidget* parent, rk::Prompte
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_ok->setDefault(true);
     m_cancel->setAutoDefault(false);
+
+    // Prices and stock levels get boxes sized to them.
+    const int numberWidth = m_price->fontMetrics().horizontalAdvance(QStringLiteral("0000000.00")) + 24;
+    for (QLineEdit* e : {m_price, m_stock, m_reorder, m_orderTo})
+        e->setMaximumWidth(numberWidth);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Reference #"), m_id);

@@ -104,6 +104,8 @@ ReservationDialog::ReservationDialog(Session& session, const QDate& dateRequired
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
+    grid->setColumnMinimumWidth(1, m_memberId->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
+    grid->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
@@ -209,7 +211,10 @@ ReservationListWindow::ReservationListWindow(Session& session, QWidget* parent, 
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // One line a row; the title takes what the other columns leave.
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
+    m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_grid->verticalHeader()->setVisible(false);
     m_new = button(QStringLiteral("New..."), this);
     m_delete = button(QStringLiteral("Delete..."), this);
@@ -231,7 +236,7 @@ ReservationListWindow::ReservationListWindow(Session& session, QWidget* parent, 
     layout->addLayout(range);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    resize(720, 420);
+    resize(820, 420);
 
     fillGrid();
     connect(m_from, &QDateEdit::dateChanged, this, &ReservationListWindow::applyRange);
@@ -268,6 +273,11 @@ void ReservationListWindow::fillGrid()
         for (int c = 0; c < 7; ++c)
             m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
+    for (int c = 0; c < 7; ++c)
+        if (c != 3) {
+            m_grid->resizeColumnToContents(c);
+            m_grid->setColumnWidth(c, m_grid->columnWidth(c) + 16);
+        }
     if (!rows.isEmpty() && m_grid->currentRow() < 0)
         m_grid->setCurrentCell(0, 0);
 }

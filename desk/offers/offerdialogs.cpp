@@ -46,6 +46,8 @@ QSpinBox* OfferDialog::countBox(int value, int maximum)
     auto* box = new QSpinBox(this);
     box->setRange(0, maximum);
     box->setValue(qBound(0, value, maximum));
+    box->setAlignment(Qt::AlignRight);
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 36);
     return box;
 }
 
@@ -82,7 +84,8 @@ QListWidget* OfferDialog::categoryBox(CategoryFlagColumn column)
         item->setCheckState(f.on ? Qt::Checked : Qt::Unchecked);
     }
     // Five rows visible.
-    const int row = m_categories->fontMetrics().height() + 6;
+    m_categories->setSpacing(2);
+    const int row = m_categories->fontMetrics().height() + 10;
     m_categories->setFixedHeight(row * 5 + 2 * m_categories->frameWidth());
     return m_categories;
 }
