@@ -8,9 +8,6 @@ namespace app {
 
 namespace {
 
-const char* const kClosedColumns[7] = {"SUN", "MON", "TUE", "WED", "THUR", "FRI", "SAT"};
-const char* const kReturnColumns[7] = {"RETSUN", "RETMON", "RETTUE", "RETWED", "RETTHUR", "RETFRI", "RETSAT"};
-
 std::optional<double> readRate(const QString& text)
 {
     bool ok = false;
@@ -21,25 +18,6 @@ std::optional<double> readRate(const QString& text)
 }
 
 } // namespace
-
-ClosingDays loadClosingDays(const QSqlDatabase& db)
-{
-    ClosingDays c;
-    db::Query q(db, QStringLiteral("SELECT * FROM CLOSDAYS"));
-    q.exec();
-    if (!q.next())
-        return c;
-    for (int i = 0; i < 7; ++i) {
-        c.closed[i] = q.toInt(QString::fromLatin1(kClosedColumns[i])) == 1;
-        c.returnBefore[i] = q.time(QString::fromLatin1(kReturnColumns[i]));
-    }
-    c.start = q.text(QStringLiteral("START"));
-    c.endd = q.text(QStringLiteral("ENDD"));
-    c.tax1Label = q.text(QStringLiteral("TAX1"));
-    c.tax2Label = q.text(QStringLiteral("TAX2"));
-    c.alwaysDefault = q.toInt(QStringLiteral("ALWAYSDEFAULT")) == 1;
-    return c;
-}
 
 DeviceSettings loadDeviceSettings(const QSqlDatabase& db)
 {
@@ -118,7 +96,7 @@ OptionsForm OptionsEditor::load(const QStringList& installedPrinters) const
     f.feedLinesText = QString::number(s.bottomFeedLines);
     f.controlBefore = s.controlBefore;
     f.controlAfter = s.controlAfter;
-    f.closing = loadClosingDays(m_session.db);
+    f.closing = ClosingDays::load(m_session.db);
     f.devices = loadDeviceSettings(m_session.db);
     f.polParallel = f.devices.polPortType == 1;
     f.drwParallel = f.devices.drwPortType == 1;
@@ -154,7 +132,7 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
                             "RETSAT = :r7"));
         for (int i = 0; i < 7; ++i) {
             c.bind(QStringLiteral("c%1").arg(i + 1), f.closing.closed[i] ? 1 : 0);
-            const QTime t = f.closing.returnBefore[i].isValid() ? f.closing.returnBefore[i] : QTime(23, 0);
+            const QTime t = f.closing.returnTime[i].isValid() ? f.closing.returnTime[i] : QTime(23, 0);
             c.bind(QStringLiteral("r%1").arg(i + 1), t);
         }
         c.bind(QStringLiteral("start"), f.closing.start).bind(QStringLiteral("endd"), f.closing.endd);

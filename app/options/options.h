@@ -4,6 +4,7 @@
 
 #include "common/prompter.h"
 #include "common/session.h"
+#include "desk/pricing/closingdays.h"
 
 #include <QStringList>
 #include <QTime>
@@ -11,17 +12,9 @@
 
 namespace app {
 
-// Weekdays are numbered 1 = Sunday ... 7 = Saturday; arrays are indexed by
-// weekday - 1.
-struct ClosingDays {
-    std::array<bool, 7> closed{};
-    QString start = QStringLiteral("Fri"); // first day of the weekend rate
-    QString endd = QStringLiteral("Mon");  // weekend rentals return by
-    QString tax1Label;
-    QString tax2Label;
-    bool alwaysDefault = false;
-    std::array<QTime, 7> returnBefore{};
-};
+// The CLOSDAYS row is the desk's ClosingDays (closed days and return
+// times indexed by weekday - 1, Sunday first).
+using ClosingDays = rk::pricing::ClosingDays;
 
 // The PDATA row: pole display, cash drawer, mail identity.
 struct DeviceSettings {
@@ -39,7 +32,6 @@ struct DeviceSettings {
     int port = 25;
 };
 
-ClosingDays loadClosingDays(const QSqlDatabase& db);
 DeviceSettings loadDeviceSettings(const QSqlDatabase& db);
 
 // Everything the options dialog shows, as the person edits it.

@@ -301,7 +301,7 @@ void OptionsDialog::fill(const OptionsForm& f)
     m_tel->setText(f.telephone);
     for (int i = 0; i < 7; ++i) {
         m_closed[i]->setChecked(f.closing.closed[i]);
-        m_returnBefore[i]->setTime(f.closing.returnBefore[i].isValid() ? f.closing.returnBefore[i] : QTime(23, 0));
+        m_returnBefore[i]->setTime(f.closing.returnTime[i].isValid() ? f.closing.returnTime[i] : QTime(23, 0));
     }
     setComboText(m_startOn, f.closing.start);
     setComboText(m_returnBy, f.closing.endd);
@@ -360,7 +360,7 @@ void OptionsDialog::collect(OptionsForm& f) const
     f.telephone = m_tel->text();
     for (int i = 0; i < 7; ++i) {
         f.closing.closed[i] = m_closed[i]->isChecked();
-        f.closing.returnBefore[i] = m_returnBefore[i]->time();
+        f.closing.returnTime[i] = m_returnBefore[i]->time();
     }
     f.closing.start = m_startOn->currentText();
     f.closing.endd = m_returnBy->currentText();

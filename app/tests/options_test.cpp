@@ -116,19 +116,19 @@ TEST_F(OptionsFixture, OkPostsClosingDaysAndDevices)
     f.closing.start = QStringLiteral("Sat");
     f.closing.endd = QStringLiteral("Sun");
     f.closing.tax1Label = QStringLiteral("GST");
-    f.closing.returnBefore[1] = QTime(18, 0); // Monday
+    f.closing.returnTime[1] = QTime(18, 0); // Monday
     f.polParallel = true;
     f.devices.drwContStr = QStringLiteral("27+112+0+25+250");
     f.devices.tname = QStringLiteral("Corner Video");
     ASSERT_TRUE(accept(f));
-    const app::ClosingDays c = app::loadClosingDays(store.db());
+    const app::ClosingDays c = app::ClosingDays::load(store.db());
     EXPECT_TRUE(c.closed[0]);
     EXPECT_FALSE(c.closed[1]);
     EXPECT_EQ(c.start, QStringLiteral("Sat"));
     EXPECT_EQ(c.endd, QStringLiteral("Sun"));
     EXPECT_EQ(c.tax1Label, QStringLiteral("GST"));
-    EXPECT_EQ(c.returnBefore[1], QTime(18, 0));
-    EXPECT_EQ(c.returnBefore[2], QTime(23, 0));
+    EXPECT_EQ(c.returnTime[1], QTime(18, 0));
+    EXPECT_EQ(c.returnTime[2], QTime(23, 0));
     const app::DeviceSettings d = app::loadDeviceSettings(store.db());
     EXPECT_EQ(d.polPortType, 1);
     EXPECT_EQ(d.drwPortType, 2);

@@ -1,4 +1,5 @@
 #include "catalogue/items/itemsearchdialog.h"
+#include "widgets/gridsizing.h"
 
 #include "widgets/widgetprompter.h"
 
@@ -50,7 +51,8 @@ ItemSearchDialog::ItemSearchDialog(rk::Session& session, const ItemSearchOptions
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // Item #, Title (stretches), Rating, Actors, Genre, Availability.
+    rk::sizeGridColumns(m_grid, {10, 0, 7, 28, 12, 18}, 1);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);

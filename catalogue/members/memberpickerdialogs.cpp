@@ -1,4 +1,5 @@
 #include "catalogue/members/memberpickerdialogs.h"
+#include "widgets/gridsizing.h"
 #include "catalogue/members/member.h"
 
 #include "db/error.h"
@@ -54,6 +55,8 @@ MemberSearchDialog::MemberSearchDialog(rk::Session& session, rk::Prompter& promp
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    // ID, FirstName, LastName, Initial, SUBSID (hidden), Tel, Email (stretches).
+    rk::sizeGridColumns(m_grid, {10, 16, 18, 0, 0, 14, 0}, 6);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setDefault(true);

@@ -1,4 +1,5 @@
 #include "catalogue/products/productsearchdialog.h"
+#include "widgets/gridsizing.h"
 
 #include "widgets/widgetprompter.h"
 
@@ -19,28 +20,11 @@ namespace {
 
 constexpr int kProdIdColumn = 5; // ID, NAME, CATEGORY, SUPPLIER, STOCKLEVEL, PRODID
 
-// One line a row; the name takes what the other columns leave. The widths
-// come from the font, not from the rows, so a search keystroke stays cheap.
+// ID, NAME (stretches), CATEGORY, SUPPLIER, STOCKLEVEL (its caption).
 void sizeColumns(QTableView* grid)
 {
-    QHeaderView* header = grid->horizontalHeader();
-    if (header->count() <= kProdIdColumn)
-        return;
-    const QFontMetrics fm = grid->fontMetrics();
-    const int chars[] = {10, 0, 14, 20, 0}; // 0: the name stretches, the stock level fits its caption
-    header->setStretchLastSection(false);
-    for (int c = 0; c < kProdIdColumn; ++c) {
-        if (c == 1) {
-            header->setSectionResizeMode(c, QHeaderView::Stretch);
-            continue;
-        }
-        header->setSectionResizeMode(c, QHeaderView::Interactive);
-        QFont bold = header->font();
-        bold.setBold(true);
-        const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
-        const int caption = QFontMetrics(bold).horizontalAdvance(text) + 24;
-        grid->setColumnWidth(c, qMax(caption, fm.horizontalAdvance(QLatin1Char('0')) * chars[c] + 12));
-    }
+    if (grid->horizontalHeader()->count() > kProdIdColumn)
+        rk::sizeGridColumns(grid, {10, 0, 14, 20, 0}, 1);
 }
 
 } // namespace
@@ -74,8 +58,6 @@ ProductSearchDialog::ProductSearchDialog(rk::Session& session, ProductSearchMode
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
