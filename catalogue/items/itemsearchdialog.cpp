@@ -52,7 +52,7 @@ ItemSearchDialog::ItemSearchDialog(rk::Session& session, const ItemSearchOptions
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     // Item #, Title (stretches), Rating, Actors, Genre, Availability.
-    rk::sizeGridColumns(m_grid, {10, 0, 7, 28, 12, 18}, 1);
+    rk::sizeGridColumns(m_grid, {9, 0, 7, 24, 10, 22}, 1);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -73,7 +73,7 @@ ItemSearchDialog::ItemSearchDialog(rk::Session& session, const ItemSearchOptions
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    resize(760, 460);
+    resize(1000, 560);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) { runSearch(t); });
     connect(m_field, &QComboBox::currentIndexChanged, this, [this] { runSearch(m_search->text()); });

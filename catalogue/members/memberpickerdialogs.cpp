@@ -56,7 +56,7 @@ MemberSearchDialog::MemberSearchDialog(rk::Session& session, rk::Prompter& promp
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     // ID, FirstName, LastName, Initial, SUBSID (hidden), Tel, Email (stretches).
-    rk::sizeGridColumns(m_grid, {10, 16, 18, 0, 0, 14, 0}, 6);
+    rk::sizeGridColumns(m_grid, {9, 14, 16, 0, 0, 12, 0}, 6);
 
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_ok->setDefault(true);
@@ -78,7 +78,7 @@ MemberSearchDialog::MemberSearchDialog(rk::Session& session, rk::Prompter& promp
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
-    resize(680, 420);
+    resize(880, 500);
 
     connect(m_search, &QLineEdit::textChanged, this, &MemberSearchDialog::search);
     connect(m_field, &QComboBox::currentIndexChanged, this, &MemberSearchDialog::search);
