@@ -1,5 +1,7 @@
 #pragma once
-// Prompter for windows: real message boxes parented on a window.
+// Prompter for windows: real message boxes parented on a window. The window
+// may be set after construction, for a window that is created after (and
+// given) its prompter.
 
 #include "common/prompter.h"
 
@@ -10,7 +12,8 @@ namespace rk {
 
 class WidgetPrompter : public Prompter {
 public:
-    explicit WidgetPrompter(QWidget* parent) : m_parent(parent) {}
+    explicit WidgetPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setWindow(QWidget* window) { m_parent = window; }
     void message(const QString& caption, const QString& text, Icon icon) override;
     Answer ask(const QString& caption, const QString& text, Icon icon, Answers buttons) override;
 

@@ -179,29 +179,11 @@ void CategoriesWindow::assignClicked()
     }
 }
 
-namespace {
-
-// Message boxes parented on a window that exists only after the prompter.
-class WindowPrompter : public rk::Prompter {
-public:
-    QWidget* window = nullptr;
-    void message(const QString& caption, const QString& text, rk::Icon icon) override
-    {
-        rk::WidgetPrompter(window).message(caption, text, icon);
-    }
-    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
-    {
-        return rk::WidgetPrompter(window).ask(caption, text, icon, buttons);
-    }
-};
-
-} // namespace
-
 std::optional<int> showCategoriesWindow(rk::Session& session, QWidget* parent)
 {
-    WindowPrompter prompter;
+    rk::WidgetPrompter prompter;
     CategoriesWindow window(session, prompter, parent);
-    prompter.window = &window;
+    prompter.setWindow(&window);
     window.exec();
     return window.selectedCategory();
 }

@@ -4,6 +4,7 @@
 #include "catalogue/items/fieldtext.h"
 #include "db/error.h"
 #include "money/format.h"
+#include "widgets/editboxes.h"
 #include "widgets/widgetprompter.h"
 
 #include <QComboBox>
@@ -19,24 +20,10 @@
 
 namespace catalogue {
 
+using rk::editableList;
+using rk::lineEdit;
+
 namespace {
-
-QLineEdit* lineEdit(QWidget* parent, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-QComboBox* editableList(QWidget* parent, const QStringList& entries, int maxLength)
-{
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(entries);
-    c->lineEdit()->setMaxLength(maxLength);
-    return c;
-}
 
 QLineEdit* readOnly(QWidget* parent)
 {
@@ -189,13 +176,7 @@ ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompt
             m_editor.item().catId = m_category->itemData(i).toInt();
         showPricing();
     });
-    connect(m_comment, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = m_comment->toPlainText();
-        if (t.size() > itemsize::kComment) {
-            m_comment->setPlainText(t.left(itemsize::kComment));
-            m_comment->moveCursor(QTextCursor::End);
-        }
-    });
+    rk::limitLength(m_comment, itemsize::kComment);
     connect(m_rentCategories, &QPushButton::clicked, this, &ItemDialog::rentCategoriesClicked);
     connect(m_ok, &QPushButton::clicked, this, &ItemDialog::okClicked);
     connect(m_copy, &QPushButton::clicked, this, &ItemDialog::copyClicked);

@@ -5,15 +5,11 @@
 
 #include "catalogue/items/itemsearch.h"
 #include "common/session.h"
+#include "widgets/searchwindow.h"
 
 #include <QDialog>
 #include <memory>
 #include <optional>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableView;
 
 namespace catalogue {
 
@@ -33,11 +29,11 @@ public:
     // Set once the window closed with OK.
     const std::optional<ItemChoice>& choice() const { return m_choice; }
 
-    QComboBox* fieldBox() const { return m_field; }
-    QLineEdit* searchEdit() const { return m_search; }
-    QTableView* grid() const { return m_grid; }
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* refreshButton() const { return m_refresh; }
+    QComboBox* fieldBox() const { return m_frame.field; }
+    QLineEdit* searchEdit() const { return m_frame.search; }
+    QTableView* grid() const { return m_frame.grid; }
+    QPushButton* okButton() const { return m_frame.ok; }
+    QPushButton* refreshButton() const { return m_frame.refresh; }
     int rowCount() const;
 
     // Reads the items again and lists all of them ("Refresh" and on opening).
@@ -53,15 +49,9 @@ private:
     std::unique_ptr<rk::Prompter> m_ownPrompter;
     rk::Prompter* m_prompter;
     std::optional<ItemChoice> m_choice;
-    QComboBox* m_field = nullptr;
-    QLineEdit* m_search = nullptr;
-    QPushButton* m_refresh = nullptr;
-    QPushButton* m_filter = nullptr;
-    QTableView* m_grid = nullptr;
     SearchIndex m_rows; // the items of the scope, read when the window opens
     SearchTableModel* m_model = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
+    rk::SearchWindowFrame m_frame;
 };
 
 } // namespace catalogue

@@ -5,29 +5,9 @@
 
 #include "widgets/widgetprompter.h"
 
-#include <QPointer>
-
 namespace catalogue {
 
 namespace {
-
-// Message boxes over a window created after its prompter.
-class WindowPrompter : public rk::Prompter {
-public:
-    explicit WindowPrompter(QWidget* window = nullptr) : m_window(window) {}
-    void setWindow(QWidget* w) { m_window = w; }
-    void message(const QString& caption, const QString& text, rk::Icon icon) override
-    {
-        rk::WidgetPrompter(m_window).message(caption, text, icon);
-    }
-    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
-    {
-        return rk::WidgetPrompter(m_window).ask(caption, text, icon, buttons);
-    }
-
-private:
-    QPointer<QWidget> m_window;
-};
 
 // The Customers commands with real windows; their own messages go to the
 // prompter of the window that ran them.
@@ -48,7 +28,7 @@ public:
     int pickMemberNumber() override { return catalogue::pickMemberNumber(m_session, m_parent); }
     bool editMember(Member& m, MemberMode mode) override
     {
-        WindowPrompter prompter;
+        rk::WidgetPrompter prompter;
         MemberWindow window(m_session, prompter, m, mode, m_parent);
         prompter.setWindow(&window);
         if (window.exec() != QDialog::Accepted)
@@ -67,7 +47,7 @@ private:
 
 int pickMemberNumber(rk::Session& session, QWidget* parent)
 {
-    WindowPrompter prompter;
+    rk::WidgetPrompter prompter;
     MemberNumberDialog dialog(session, prompter, parent);
     prompter.setWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted)
@@ -77,7 +57,7 @@ int pickMemberNumber(rk::Session& session, QWidget* parent)
 
 int searchMember(rk::Session& session, QWidget* parent)
 {
-    WindowPrompter prompter;
+    rk::WidgetPrompter prompter;
     MemberSearchDialog dialog(session, prompter, parent);
     prompter.setWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -34,76 +34,35 @@ MemberSearchDialog::MemberSearchDialog(rk::Session& session, rk::Prompter& promp
 {
     setWindowTitle(QStringLiteral("Select Customer"));
 
-    m_field = new QComboBox(this);
-    m_field->addItems(memberSearchFieldNames());
-    m_field->setCurrentIndex(0);
-    m_search = new QLineEdit(this);
-    m_search->setMaxLength(100);
-    m_refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    auto* filter = new QPushButton(QStringLiteral("Filter"), this);
-    filter->setAutoDefault(false);
-    m_refresh->setAutoDefault(false);
-
     // Columns: ID, FIRSTNAME, LASTNAME, INITIAL, SUBSID, TEL, EMAIL.
     m_model = new SearchTableModel({QStringLiteral("ID"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
                                     QStringLiteral("Initial"), QStringLiteral("SUBSID"), QStringLiteral("Tel"),
                                     QStringLiteral("Email")},
                                    this);
-    m_grid = new QTableView(this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
+    m_frame = rk::SearchWindowFrame::build(this, memberSearchFieldNames(), 0, 100, m_model);
+    m_frame.cancel->setAutoDefault(false);
     // ID, FirstName, LastName, Initial, SUBSID (hidden), Tel, Email (stretches).
-    rk::sizeGridColumns(m_grid, {9, 14, 16, 0, 0, 12, 0}, 6);
-
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setAutoDefault(false);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Field"), this));
-    top->addWidget(m_field);
-    top->addWidget(new QLabel(QStringLiteral("Search"), this));
-    top->addWidget(m_search, 1);
-    top->addWidget(m_refresh);
-    top->addWidget(filter);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(m_ok);
-    bottom->addWidget(cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(bottom);
+    rk::sizeGridColumns(m_frame.grid, {9, 14, 16, 0, 0, 12, 0}, 6);
     resize(880, 500);
 
-    connect(m_search, &QLineEdit::textChanged, this, &MemberSearchDialog::search);
-    connect(m_field, &QComboBox::currentIndexChanged, this, &MemberSearchDialog::search);
-    connect(m_refresh, &QPushButton::clicked, this, &MemberSearchDialog::refresh);
-    connect(m_ok, &QPushButton::clicked, this, &MemberSearchDialog::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &QTableView::doubleClicked, this, &MemberSearchDialog::okClicked);
+    m_frame.wire(this, [this](const QString&) { search(); }, [this] { refresh(); }, [this] { okClicked(); });
 
     refresh();
 }
 
 MemberSearchField MemberSearchDialog::field() const
 {
-    return MemberSearchField(std::clamp(m_field->currentIndex(), 0, int(MemberSearchField::Id)));
+    return MemberSearchField(std::clamp(m_frame.field->currentIndex(), 0, int(MemberSearchField::Id)));
 }
 
 void MemberSearchDialog::showRows(std::vector<int> rows)
 {
     m_model->show(&m_rows, std::move(rows));
     // Shown in the order ID, FirstName, Initial, LastName, Tel, Email.
-    QHeaderView* h = m_grid->horizontalHeader();
+    QHeaderView* h = m_frame.grid->horizontalHeader();
     h->moveSection(h->visualIndex(3), 2);
-    m_grid->setColumnHidden(kMemberSubsidColumn, true);
-    if (m_model->rowCount() > 0)
-        m_grid->selectRow(0);
+    m_frame.grid->setColumnHidden(kMemberSubsidColumn, true);
+    m_frame.selectFirstRow();
 }
 
 void MemberSearchDialog::refresh()
@@ -119,17 +78,16 @@ void MemberSearchDialog::refresh()
 
 void MemberSearchDialog::search()
 {
-    showRows(findMembers(m_rows, field(), m_search->text()));
+    showRows(findMembers(m_rows, field(), m_frame.search->text()));
 }
 
 void MemberSearchDialog::okClicked()
 {
-    if (m_model->rowCount() == 0) {
+    const int row = m_frame.currentRow();
+    if (row < 0) {
         m_prompter.message(QStringLiteral("Subscriber"), QStringLiteral("No Subscriber Selected"), rk::Icon::Warning);
         return;
     }
-    int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
-    row = std::clamp(row, 0, m_model->rowCount() - 1);
     m_selectedId = m_model->text(row, kMemberIdColumn);
     m_selectedSubsid = m_model->text(row, kMemberSubsidColumn).toInt();
     accept();

@@ -8,13 +8,9 @@
 #include "catalogue/members/memberlookup.h"
 #include "common/prompter.h"
 #include "common/session.h"
+#include "widgets/searchwindow.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableView;
 
 namespace catalogue {
 
@@ -31,12 +27,12 @@ public:
     // ("Refresh" and on opening); typing narrows that list in memory.
     void refresh();
 
-    QComboBox* fieldBox() const { return m_field; }
-    QLineEdit* searchEdit() const { return m_search; }
-    QTableView* grid() const { return m_grid; }
+    QComboBox* fieldBox() const { return m_frame.field; }
+    QLineEdit* searchEdit() const { return m_frame.search; }
+    QTableView* grid() const { return m_frame.grid; }
     SearchTableModel* model() const { return m_model; }
-    QPushButton* okButton() const { return m_ok; }
-    QPushButton* refreshButton() const { return m_refresh; }
+    QPushButton* okButton() const { return m_frame.ok; }
+    QPushButton* refreshButton() const { return m_frame.refresh; }
 
 private:
     void search();
@@ -46,13 +42,9 @@ private:
 
     rk::Session& m_session;
     rk::Prompter& m_prompter;
-    QComboBox* m_field = nullptr;
-    QLineEdit* m_search = nullptr;
-    QTableView* m_grid = nullptr;
     SearchIndex m_rows; // every member, read when the window opens
     SearchTableModel* m_model = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_refresh = nullptr;
+    rk::SearchWindowFrame m_frame;
     QString m_selectedId;
     int m_selectedSubsid = -1;
 };

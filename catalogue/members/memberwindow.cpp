@@ -4,6 +4,7 @@
 
 #include "db/error.h"
 #include "money/format.h"
+#include "widgets/editboxes.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -35,18 +36,6 @@ QString dateFormat()
     if (!f.contains(QStringLiteral("yyyy")))
         f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     return f;
-}
-
-// Keeps a multi-line box within its column's length.
-void limitLength(QPlainTextEdit* edit, int maxLength)
-{
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {
-        const QString text = edit->toPlainText();
-        if (text.size() > maxLength) {
-            edit->setPlainText(text.left(maxLength));
-            edit->moveCursor(QTextCursor::End);
-        }
-    });
 }
 
 } // namespace
@@ -92,7 +81,7 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
     auto text = [this](const QString& t) {
         auto* e = new QPlainTextEdit(t, this);
         e->setTabChangesFocus(true);
-        limitLength(e, 250);
+        rk::limitLength(e, 250);
         return e;
     };
 

@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "money/format.h"
 #include "money/reader.h"
+#include "widgets/editboxes.h"
 #include "widgets/widgetprompter.h"
 
 #include <QComboBox>
@@ -17,14 +18,9 @@
 
 namespace catalogue {
 
-namespace {
+using rk::lineEdit;
 
-QLineEdit* lineEdit(QWidget* parent, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setMaxLength(maxLength);
-    return e;
-}
+namespace {
 
 // Stock levels are SMALLINT columns.
 QLineEdit* levelEdit(QWidget* parent)
@@ -60,11 +56,7 @@ ProductDialog::ProductDialog(ProductEditor& editor, QWidget* parent, rk::Prompte
 
     m_id = lineEdit(this, productsize::kId);
     m_name = lineEdit(this, productsize::kName);
-    m_category = new QComboBox(this);
-    m_category->setEditable(true);
-    m_category->setInsertPolicy(QComboBox::NoInsert);
-    m_category->addItems(m_editor.categories());
-    m_category->lineEdit()->setMaxLength(productsize::kCategory);
+    m_category = rk::editableList(this, m_editor.categories(), productsize::kCategory);
     m_price = lineEdit(this, 30);
     m_info = new QPlainTextEdit(this);
     m_info->setTabChangesFocus(true);
@@ -121,13 +113,7 @@ ProductDialog::ProductDialog(ProductEditor& editor, QWidget* parent, rk::Prompte
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    connect(m_info, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = m_info->toPlainText();
-        if (t.size() > productsize::kInfo) {
-            m_info->setPlainText(t.left(productsize::kInfo));
-            m_info->moveCursor(QTextCursor::End);
-        }
-    });
+    rk::limitLength(m_info, productsize::kInfo);
     connect(m_ok, &QPushButton::clicked, this, &ProductDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 

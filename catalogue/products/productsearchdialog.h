@@ -5,16 +5,13 @@
 
 #include "catalogue/products/productsearch.h"
 #include "common/session.h"
+#include "widgets/searchwindow.h"
 
 #include <QDialog>
 #include <memory>
 #include <optional>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 class QSqlQueryModel;
-class QTableView;
 
 namespace catalogue {
 
@@ -36,10 +33,10 @@ public:
     // Set once the window closed with OK.
     const std::optional<ProductChoice>& choice() const { return m_choice; }
 
-    QComboBox* fieldBox() const { return m_field; }
-    QLineEdit* searchEdit() const { return m_search; }
-    QTableView* grid() const { return m_grid; }
-    QPushButton* okButton() const { return m_ok; }
+    QComboBox* fieldBox() const { return m_frame.field; }
+    QLineEdit* searchEdit() const { return m_frame.search; }
+    QTableView* grid() const { return m_frame.grid; }
+    QPushButton* okButton() const { return m_frame.ok; }
     int rowCount() const;
 
 private:
@@ -51,14 +48,8 @@ private:
     std::unique_ptr<rk::Prompter> m_ownPrompter;
     rk::Prompter* m_prompter;
     std::optional<ProductChoice> m_choice;
-    QComboBox* m_field = nullptr;
-    QLineEdit* m_search = nullptr;
-    QPushButton* m_refresh = nullptr;
-    QPushButton* m_filter = nullptr;
-    QTableView* m_grid = nullptr;
     QSqlQueryModel* m_model = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
+    rk::SearchWindowFrame m_frame;
 };
 
 } // namespace catalogue

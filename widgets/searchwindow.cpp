@@ -1,0 +1,88 @@
+#include "widgets/searchwindow.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace rk {
+
+SearchWindowFrame SearchWindowFrame::build(QDialog* dialog, const QStringList& fields, int currentField,
+                                           int maxLength, QAbstractItemModel* model)
+{
+    // Created in tab order.
+    SearchWindowFrame f;
+    f.field = new QComboBox(dialog);
+    f.field->addItems(fields);
+    f.field->setCurrentIndex(currentField);
+    f.search = new QLineEdit(dialog);
+    f.search->setMaxLength(maxLength);
+    f.refresh = new QPushButton(QStringLiteral("Refresh"), dialog);
+    f.filter = new QPushButton(QStringLiteral("Filter"), dialog);
+    f.refresh->setAutoDefault(false);
+    f.filter->setAutoDefault(false);
+
+    f.grid = new QTableView(dialog);
+    f.grid->setModel(model);
+    f.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    f.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    f.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    f.grid->verticalHeader()->hide();
+
+    f.ok = new QPushButton(QStringLiteral("Ok"), dialog);
+    f.cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    f.ok->setDefault(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Field"), dialog));
+    top->addWidget(f.field);
+    top->addWidget(new QLabel(QStringLiteral("Search"), dialog));
+    top->addWidget(f.search, 1);
+    top->addWidget(f.refresh);
+    top->addWidget(f.filter);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(f.ok);
+    buttons->addWidget(f.cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(top);
+    layout->addWidget(f.grid, 1);
+    layout->addLayout(buttons);
+    return f;
+}
+
+void SearchWindowFrame::wire(QDialog* dialog, std::function<void(const QString&)> search,
+                             std::function<void()> refresh, std::function<void()> choose) const
+{
+    QLineEdit* edit = this->search;
+    QObject::connect(edit, &QLineEdit::textChanged, dialog, search);
+    QObject::connect(field, &QComboBox::currentIndexChanged, dialog, [edit, search] { search(edit->text()); });
+    QObject::connect(this->refresh, &QPushButton::clicked, dialog, [refresh] { refresh(); });
+    QObject::connect(grid, &QTableView::doubleClicked, dialog, [choose] { choose(); });
+    QObject::connect(ok, &QPushButton::clicked, dialog, [choose] { choose(); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void SearchWindowFrame::selectFirstRow() const
+{
+    if (grid->model()->rowCount() > 0)
+        grid->selectRow(0);
+}
+
+int SearchWindowFrame::currentRow() const
+{
+    const int rows = grid->model()->rowCount();
+    if (rows == 0)
+        return -1;
+    const QModelIndex current = grid->currentIndex();
+    return std::clamp(current.isValid() ? current.row() : 0, 0, rows - 1);
+}
+
+} // namespace rk
