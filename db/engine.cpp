@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTextStream>
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include <cstdio>
 
 #include <ibase.h>
 
@@ -29,14 +32,32 @@ QString systemRoot()
     return QStringLiteral("/usr/lib/firebird/3.0");
 }
 
+// Several processes start at once (tests run side by side, a second
+// counter): every change to the runtime folder is made atomically, and
+// only when something is missing or different.
 void linkInto(const QString& root, const QString& name, const QString& target)
 {
     const QString link = root + QLatin1Char('/') + name;
     QFileInfo info(link);
     if (info.isSymLink() && info.symLinkTarget() == target)
         return;
-    QFile::remove(link);
-    QFile::link(target, link);
+    const QString temp = link + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(temp);
+    if (QFile::link(target, temp))
+        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(link).constData());
+}
+
+void writeIfDifferent(const QString& path, const QByteArray& content)
+{
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == content)
+        return;
+    current.close();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(content);
+        file.commit();
+    }
 }
 
 QString isc(const ISC_STATUS* status)
@@ -73,14 +94,11 @@ void prepareEmbeddedEngine(const QString& runtimeBase)
     for (const char* name : {"plugins", "intl", "UDF", "firebird.msg", "plugins.conf"})
         linkInto(root, QString::fromLatin1(name), sys + QLatin1Char('/') + QString::fromLatin1(name));
 
-    QFile conf(root + QStringLiteral("/firebird.conf"));
-    if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        QTextStream out(&conf);
-        out << "# Written by Reel Keeper for its embedded engine.\n"
-               "ServerMode = SuperClassic\n"
-               "Providers = Engine12, Remote, Loopback\n"
-               "DefaultDbCachePages = 4096\n";
-    }
+    writeIfDifferent(root + QStringLiteral("/firebird.conf"),
+                     "# Written by Reel Keeper for its embedded engine.\n"
+                     "ServerMode = SuperClassic\n"
+                     "Providers = Engine12, Remote, Loopback\n"
+                     "DefaultDbCachePages = 4096\n");
     qputenv("FIREBIRD", QFile::encodeName(root));
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
     done = true;
