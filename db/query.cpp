@@ -72,7 +72,6 @@ Query& Query::exec()
 }
 
 bool Query::next() { return m_query.next(); }
-bool Query::first() { return m_query.first(); }
 
 QVariant Query::value(const QString& column) const
 {

@@ -38,7 +38,6 @@ public:
     // Executes; throws db::Error. Returns *this so a reader can chain.
     Query& exec();
     bool next();
-    bool first();
 
     QVariant value(const QString& column) const;
     QVariant value(int index) const;

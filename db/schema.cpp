@@ -208,17 +208,6 @@ void ensureIndexes(const QSqlDatabase& db)
     }
 }
 
-QStringList storeTables()
-{
-    return {QStringLiteral("WORKERS"), QStringLiteral("SUBSCRIBERS"), QStringLiteral("INVENTORY"),
-            QStringLiteral("MEDIACATEGORY"), QStringLiteral("PRODUCTS"), QStringLiteral("TRANS"),
-            QStringLiteral("FILMLOG"), QStringLiteral("SALES"), QStringLiteral("ACCOUNTS"),
-            QStringLiteral("RESERVATIONS"), QStringLiteral("POINTS"), QStringLiteral("PREPAID"),
-            QStringLiteral("RENEWALS"), QStringLiteral("DELTRANS"), QStringLiteral("DELDETAIL"),
-            QStringLiteral("CLOSDAYS"), QStringLiteral("PDATA"), QStringLiteral("OFFERS"), QStringLiteral("SETUP"),
-            QStringLiteral("MAIL"), QStringLiteral("BARCODE"), QStringLiteral("IMPTEMP")};
-}
-
 void createSchema(const QSqlDatabase& db)
 {
     for (const QString& st : tableStatements() + generatorStatements())

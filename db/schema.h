@@ -29,7 +29,5 @@ struct IndexDef {
 const std::vector<IndexDef>& lookupIndexes();
 void ensureIndexes(const QSqlDatabase& db);
 
-// Names of the tables a current store holds.
-QStringList storeTables();
 
 } // namespace db

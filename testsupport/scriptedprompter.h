@@ -37,7 +37,6 @@ public:
     QStringList texts() const;     // texts of every prompt, in order
     QString lastText() const { return m_prompts.isEmpty() ? QString() : m_prompts.last().text; }
     const Prompt& last() const { return m_prompts.last(); }
-    int pendingAnswers() const { return int(m_answers.size()); }
     void clear()
     {
         m_prompts.clear();

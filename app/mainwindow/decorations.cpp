@@ -78,8 +78,6 @@ QVBoxLayout* SideBar::addGroup(const QString& header)
     m_groups.append(group);
     connect(band, &GradientBand::clicked, this, [this, index] { openGroup(index); });
     group->setVisible(m_groups.size() == 1);
-    if (m_current < 0)
-        m_current = 0;
     return layout;
 }
 
@@ -87,7 +85,6 @@ void SideBar::openGroup(int index)
 {
     for (int i = 0; i < m_groups.size(); ++i)
         m_groups[i]->setVisible(i == index);
-    m_current = index;
 }
 
 AnalogClock::AnalogClock(QWidget* parent) : QWidget(parent)

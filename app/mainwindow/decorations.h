@@ -44,13 +44,11 @@ public:
     // Adds a group; returns the layout to put its buttons into.
     QVBoxLayout* addGroup(const QString& header);
     void openGroup(int index);
-    int currentGroup() const { return m_current; }
 
 private:
     QVBoxLayout* m_layout;
     QList<GradientBand*> m_headers;
     QList<QWidget*> m_groups;
-    int m_current = -1;
 };
 
 class AnalogClock : public QWidget {
