@@ -99,7 +99,7 @@ const char* pick(const T (&list)[N], int i)
 }
 
 // Inserts rows through one prepared statement, committing every 10,000.
-void batched(const QSqlDatabase& db, int count, const QString& sql, const std::function<void(db::Query&, int)>& bind)
+void batched(const db::Database& db, int count, const QString& sql, const std::function<void(db::Query&, int)>& bind)
 {
     int done = 0;
     while (done < count) {
@@ -119,7 +119,7 @@ QString memberId(int subsid) { return QStringLiteral("C%1").arg(100000 + subsid)
 QString itemRef(int filmId) { return QStringLiteral("V%1").arg(200000 + filmId); }
 QString productId(int prodId) { return QStringLiteral("50%1").arg(1000000000 + prodId); }
 
-void fill(const QSqlDatabase& db, const Sizes& n)
+void fill(const db::Database& db, const Sizes& n)
 {
     QElapsedTimer t;
     t.start();
@@ -257,7 +257,7 @@ void fill(const QSqlDatabase& db, const Sizes& n)
     out.flush();
 }
 
-int countRows(const QSqlDatabase& db, const QString& table)
+int countRows(const db::Database& db, const QString& table)
 {
     db::Query q(db, QStringLiteral("SELECT COUNT(*) AS N FROM %1").arg(table));
     q.exec();
@@ -331,7 +331,7 @@ QString sameList(const QStringList& storeKeys, const QStringList& storeValues, c
     return QStringLiteral("DIFFERENT");
 }
 
-void report(const QSqlDatabase& db, const Sizes& n, int runs)
+void report(const db::Database& db, const Sizes& n, int runs)
 {
     using namespace catalogue;
     const QDateTime now = rk::wallTime(QDate(2025, 12, 30), QTime(12, 0));
@@ -644,7 +644,7 @@ int main(int argc, char** argv)
         db::ConnectionParams p;
         p.databasePath = path;
         connection.open(p);
-        const QSqlDatabase db = connection.database();
+        const db::Database db = connection.database();
         if (!reuse) {
             out << "Building the store at " << path << "\n";
             out.flush();

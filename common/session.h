@@ -7,7 +7,7 @@
 #include "common/notifier.h"
 #include "common/settings.h"
 
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QString>
 #include <array>
 
@@ -31,7 +31,7 @@ struct LoginState {
 };
 
 struct Session {
-    QSqlDatabase db;
+    db::Database db;
     Settings settings;
     LoginState login;
     const Clock* clock = nullptr;

@@ -1,57 +1,268 @@
 #include "db/connection.h"
 #include "db/engine.h"
-#include "db/error.h"
+#include "db/fbapi.h"
+#include "db/query.h"
 
-#include <QSqlError>
+#include <QFileInfo>
+
+#include <array>
 
 namespace db {
 
+namespace detail {
+
+Firebird::IMaster* master()
+{
+    static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+    return m;
+}
+
+Firebird::IUtil* util()
+{
+    static Firebird::IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+
+Status::~Status() { m_status->dispose(); }
+
+bool Status::failed() const
+{
+    return (m_wrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0;
+}
+
+void Status::clear() { m_wrapper.init(); }
+
+Error Status::error() const
+{
+    char buffer[2048];
+    auto* wrapper = const_cast<Firebird::CheckStatusWrapper*>(&m_wrapper);
+    util()->formatStatus(buffer, sizeof buffer, wrapper);
+    const QString text = QString::fromUtf8(buffer).trimmed();
+
+    // The vector: isc_arg_gds <code>, followed by typed arguments.
+    std::vector<long> codes;
+    const intptr_t* v = m_wrapper.getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t type = v[0];
+        if (type == isc_arg_gds) {
+            codes.push_back(long(v[1]));
+            v += 2;
+        } else if (type == isc_arg_cstring) {
+            v += 3;
+        } else {
+            v += 2;
+        }
+    }
+    Error probe(text, codes);
+    if (probe.isConflict())
+        return Error(conflictMessage(), codes, text);
+    return probe;
+}
+
+void Status::check()
+{
+    if (failed()) {
+        Error e = error();
+        clear();
+        throw e;
+    }
+}
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five bytes it leaves undefined map to
+// the C1 control of the same number, so every byte round-trips.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+QByteArray encodeText(const QString& text, TextEncoding enc)
+{
+    if (enc == TextEncoding::Utf8)
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.append(char(c));
+            continue;
+        }
+        int found = -1;
+        for (int i = 0; i < 32; ++i)
+            if (kCp1252High[std::size_t(i)] == c)
+                found = i;
+        if (found < 0)
+            throw Error(QStringLiteral("The character \"%1\" in \"%2\" cannot be stored in this store, whose texts "
+                                       "use the Windows-1252 character set.")
+                            .arg(QString(qc), text));
+        out.append(char(0x80 + found));
+    }
+    return out;
+}
+
+QString decodeText(const char* data, int size, TextEncoding enc)
+{
+    if (enc == TextEncoding::Utf8)
+        return QString::fromUtf8(data, size);
+    QString out;
+    out.reserve(size);
+    for (int i = 0; i < size; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        out.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+    }
+    return out;
+}
+
+void AttachmentState::requireOpen() const
+{
+    if (!attachment)
+        throw Error(QStringLiteral("The database connection is closed."));
+}
+
+Firebird::ITransaction* AttachmentState::startWriteTransaction()
+{
+    requireOpen();
+    Status st;
+    Firebird::IXpbBuilder* tpb = util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    st.check();
+    tpb->insertTag(&st, isc_tpb_write);
+    tpb->insertTag(&st, isc_tpb_read_committed);
+    tpb->insertTag(&st, isc_tpb_rec_version);
+    tpb->insertTag(&st, isc_tpb_wait);
+    tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeoutSeconds > 0 ? lockTimeoutSeconds : 1);
+    Firebird::ITransaction* tx =
+        attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    tpb->dispose();
+    st.check();
+    return tx;
+}
+
+Firebird::ITransaction* AttachmentState::readTx()
+{
+    requireOpen();
+    if (!readTransaction) {
+        Status st;
+        const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                     isc_tpb_nowait};
+        readTransaction = attachment->startTransaction(&st, sizeof tpb, tpb);
+        st.check();
+    }
+    return readTransaction;
+}
+
+void AttachmentState::close()
+{
+    if (!attachment)
+        return;
+    Status st;
+    if (active) {
+        active->rollback(&st);
+        if (st.failed()) {
+            st.clear();
+            active->release();
+        }
+        active = nullptr;
+    }
+    if (readTransaction) {
+        readTransaction->commit(&st);
+        if (st.failed()) {
+            st.clear();
+            readTransaction->release();
+        }
+        readTransaction = nullptr;
+    }
+    attachment->detach(&st);
+    if (st.failed()) {
+        // Detaching failed (a dead engine): drop the handle all the same.
+        st.clear();
+        attachment->release();
+    }
+    attachment = nullptr;
+}
+
+} // namespace detail
+
+using detail::Status;
+
+bool Database::isOpen() const { return d && d->isOpen(); }
+
+TextEncoding Database::encoding() const { return d ? d->encoding : TextEncoding::Utf8; }
+
+bool Database::inTransaction() const { return d && d->active != nullptr; }
+
 Connection::Connection(const QString& name) : m_name(name) {}
 
-Connection::~Connection()
+Connection::~Connection() { close(); }
+
+namespace {
+
+Firebird::IAttachment* attach(const ConnectionParams& p, const QString& charset)
 {
-    close();
-    if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::removeDatabase(m_name);
+    Status st;
+    Firebird::IXpbBuilder* dpb = detail::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, charset.toLatin1().constData());
+    dpb->insertInt(&st, isc_dpb_utf8_filename, 1);
+    QString target = p.databasePath;
+    if (!p.host.isEmpty())
+        target = (p.port > 0 ? QStringLiteral("%1/%2").arg(p.host).arg(p.port) : p.host) + QLatin1Char(':') +
+                 p.databasePath;
+    Firebird::IProvider* provider = detail::master()->getDispatcher();
+    Firebird::IAttachment* att = provider->attachDatabase(&st, target.toUtf8().constData(),
+                                                          dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    provider->release();
+    st.check();
+    return att;
 }
+
+} // namespace
 
 void Connection::open(const ConnectionParams& params)
 {
     close();
     if (params.host.isEmpty())
-        prepareEmbeddedEngine();
+        prepareEmbeddedEngine(QString(), params.databasePath);
     m_params = params;
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
-    if (!db.isValid())
-        throw Error(QStringLiteral("The Firebird driver (QIBASE) is not available."));
-    db.setHostName(params.host);
-    db.setPort(params.port > 0 ? params.port : -1);
-    db.setDatabaseName(params.databasePath);
-    db.setUserName(params.user);
-    db.setPassword(params.password);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open())
-        throw Error(db.lastError().text());
+
+    auto state = std::make_shared<detail::AttachmentState>();
+    state->lockTimeoutSeconds = params.lockTimeoutSeconds;
+    QString charset = params.charset.isEmpty() ? QStringLiteral("UTF8") : params.charset.toUpper();
+    state->attachment = attach(params, charset);
+    state->encoding = charset == QLatin1String("WIN1252") ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+
+    if (params.charset.isEmpty()) {
+        // A store whose texts carry no character set holds Windows-1252
+        // bytes: read and write them as such, never as UTF-8.
+        Database probe(state);
+        Query q(probe, QStringLiteral("SELECT TRIM(RDB$CHARACTER_SET_NAME) AS CS FROM RDB$DATABASE"));
+        q.exec();
+        const QString cs = q.next() ? q.text(QStringLiteral("CS")).toUpper() : QString();
+        if (cs.isEmpty() || cs == QLatin1String("NONE")) {
+            q.close();
+            state->close();
+            state->attachment = attach(params, QStringLiteral("WIN1252"));
+            state->encoding = TextEncoding::Windows1252;
+        }
+    }
+    m_db = Database(state);
 }
 
 void Connection::close()
 {
-    if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
-    }
+    if (m_db.d)
+        m_db.d->close();
+    m_db = Database();
 }
 
-bool Connection::isOpen() const
-{
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
-}
-
-QSqlDatabase Connection::database() const
-{
-    return QSqlDatabase::database(m_name, false);
-}
+bool Connection::isOpen() const { return m_db.isOpen(); }
 
 } // namespace db

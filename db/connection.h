@@ -1,10 +1,19 @@
 #pragma once
-// The one database connection of the application.
+// The database connection, on Firebird's own C++ interface.
+//
+// `Connection` opens and closes one attachment to a store; `Database` is a
+// cheap, copyable handle to it that operations keep (in `Session::db`) and
+// give to `Query` and `Transaction`. A handle outlives its connection
+// safely: once the connection is closed, every use throws db::Error.
 
-#include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
 namespace db {
+
+namespace detail {
+struct AttachmentState;
+}
 
 struct ConnectionParams {
     QString databasePath;          // file path (embedded) or the server's path / alias
@@ -12,6 +21,33 @@ struct ConnectionParams {
     int port = 0;                  // 0: the server's default
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("plumdrove"); // checked by a server only
+    // Seconds a change waits for a row another counter holds before it
+    // fails with a conflict.
+    int lockTimeoutSeconds = 3;
+    // Connection character set; empty: UTF8, or WIN1252 for a store whose
+    // default character set is NONE (written by the previous program).
+    QString charset;
+};
+
+// The text encoding of a connection.
+enum class TextEncoding { Utf8, Windows1252 };
+
+class Database {
+public:
+    Database() = default;
+    bool isValid() const { return d != nullptr; }
+    bool isOpen() const;
+    // The character set text crosses the connection in.
+    TextEncoding encoding() const;
+    // True while a db::Transaction is open on this connection.
+    bool inTransaction() const;
+
+    const std::shared_ptr<detail::AttachmentState>& state() const { return d; }
+
+private:
+    friend class Connection;
+    explicit Database(std::shared_ptr<detail::AttachmentState> s) : d(std::move(s)) {}
+    std::shared_ptr<detail::AttachmentState> d;
 };
 
 class Connection {
@@ -25,12 +61,14 @@ public:
     void open(const ConnectionParams& params);
     void close();
     bool isOpen() const;
-    QSqlDatabase database() const;
+    Database database() const { return m_db; }
     const ConnectionParams& params() const { return m_params; }
+    const QString& name() const { return m_name; }
 
 private:
     QString m_name;
     ConnectionParams m_params;
+    Database m_db;
 };
 
 } // namespace db

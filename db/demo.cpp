@@ -98,7 +98,7 @@ const char* const kGroups[] = {"New Release", "Standard", "Catalog"};
 
 } // namespace
 
-void fillDemoStore(const QSqlDatabase& db, const QDate& today)
+void fillDemoStore(const Database& db, const QDate& today)
 {
     Lcg rnd(20261212u);
     // One POINTS column per category; metadata is committed statement by

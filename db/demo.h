@@ -2,13 +2,13 @@
 // The demonstration store: a believable small shop to learn the counter on.
 
 #include <QDate>
-#include <QSqlDatabase>
+#include "db/connection.h"
 
 namespace db {
 
 // Fills a freshly created store (schema and seed rows present) with
 // categories, members, rental items and products. Deterministic: the same
 // `today` gives the same store.
-void fillDemoStore(const QSqlDatabase& db, const QDate& today);
+void fillDemoStore(const Database& db, const QDate& today);
 
 } // namespace db

@@ -75,37 +75,56 @@ QString isc(const ISC_STATUS* status)
 
 } // namespace
 
-void prepareEmbeddedEngine(const QString& runtimeBase)
+QString lockFolderFor(const QString& storePath)
 {
-    static bool done = false;
-    if (done)
+    return QFileInfo(storePath).absoluteDir().absolutePath() + QStringLiteral("/firebird-lock");
+}
+
+void prepareEmbeddedEngine(const QString& runtimeBase, const QString& storePath)
+{
+    static bool rootDone = false;
+    static QString lockInUse;
+    if (!rootDone) {
+        QString base = runtimeBase;
+        if (base.isEmpty())
+            base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (base.isEmpty())
+            base = QDir::tempPath() + QStringLiteral("/reelkeeper");
+        const QString root = base + QStringLiteral("/firebird");
+        if (!QDir().mkpath(root))
+            throw Error(QStringLiteral("Cannot create the database engine's folder %1").arg(root));
+
+        const QString sys = systemRoot();
+        for (const char* name : {"plugins", "intl", "UDF", "firebird.msg", "plugins.conf"})
+            linkInto(root, QString::fromLatin1(name), sys + QLatin1Char('/') + QString::fromLatin1(name));
+
+        writeIfDifferent(root + QStringLiteral("/firebird.conf"),
+                         "# Written by Reel Keeper for its embedded engine.\n"
+                         "ServerMode = SuperClassic\n"
+                         "Providers = Engine12, Remote, Loopback\n"
+                         "DefaultDbCachePages = 4096\n");
+        qputenv("FIREBIRD", QFile::encodeName(root));
+        rootDone = true;
+    }
+    if (storePath.isEmpty())
         return;
-    QString base = runtimeBase;
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath() + QStringLiteral("/reelkeeper");
-    const QString root = base + QStringLiteral("/firebird");
-    const QString lock = base + QStringLiteral("/firebird-lock");
-    QDir().mkpath(root);
-    QDir().mkpath(lock);
-
-    const QString sys = systemRoot();
-    for (const char* name : {"plugins", "intl", "UDF", "firebird.msg", "plugins.conf"})
-        linkInto(root, QString::fromLatin1(name), sys + QLatin1Char('/') + QString::fromLatin1(name));
-
-    writeIfDifferent(root + QStringLiteral("/firebird.conf"),
-                     "# Written by Reel Keeper for its embedded engine.\n"
-                     "ServerMode = SuperClassic\n"
-                     "Providers = Engine12, Remote, Loopback\n"
-                     "DefaultDbCachePages = 4096\n");
-    qputenv("FIREBIRD", QFile::encodeName(root));
-    qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
-    done = true;
+    // The engine reads its lock folder once per process.
+    const QString lock = lockFolderFor(storePath);
+    if (lockInUse.isEmpty()) {
+        if (!QDir().mkpath(lock))
+            throw Error(QStringLiteral("Cannot create the lock folder %1 beside the store").arg(lock));
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+        lockInUse = lock;
+    } else if (lockInUse != lock) {
+        throw Error(QStringLiteral("This program already works with the stores in %1; a store in another folder (%2) "
+                                   "must be opened by a new start of the program.")
+                        .arg(QFileInfo(lockInUse).absolutePath(), QFileInfo(lock).absolutePath()));
+    }
 }
 
 void createDatabase(const QString& databasePath, const QString& user, const QString& password)
 {
+    prepareEmbeddedEngine(QString(), databasePath);
     QString escapedPath = databasePath;
     escapedPath.replace(QLatin1Char('\''), QStringLiteral("''"));
     QString escapedUser = user;

@@ -4,16 +4,24 @@
 // Embedded (a database path without a host): the client library loads the
 // engine plugin in-process. We give it our own root folder with a
 // firebird.conf that sets ServerMode = SuperClassic, so a second process
-// (another counter, a backup) can open the same store file, and a per-user
-// lock folder. Both must be set before the first database call.
+// (another counter, a backup) can open the same store file. Every process
+// that opens a store must use the same lock folder, or the engine corrupts
+// the file without a word: the lock folder belongs to the store's folder
+// (`<folder>/firebird-lock`), not to the user. The engine reads it once per
+// process, so one process works with the stores of one folder.
 
 #include <QString>
 
 namespace db {
 
-// Prepares FIREBIRD / FIREBIRD_LOCK for embedded use (idempotent). The
-// runtime folder lives under runtimeBase (default: the per-user cache).
-void prepareEmbeddedEngine(const QString& runtimeBase = {});
+// Prepares FIREBIRD (the engine's root folder, under runtimeBase, default
+// the per-user cache) and, given a store, FIREBIRD_LOCK (idempotent).
+// Throws db::Error when this process already works with another folder's
+// stores.
+void prepareEmbeddedEngine(const QString& runtimeBase = {}, const QString& storePath = {});
+
+// The lock folder of the store at storePath.
+QString lockFolderFor(const QString& storePath);
 
 // Creates an empty database file through the client API (UTF8, dialect 3,
 // page size 16384). Throws db::Error with the engine's message.

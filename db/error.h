@@ -1,14 +1,56 @@
 #pragma once
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 
-// A failed database statement. what() carries the database's own message.
+// The engine's codes (ISC status codes) the program reacts to.
+namespace code {
+inline constexpr long kDeadlock = 335544336L;        // isc_deadlock
+inline constexpr long kLockConflict = 335544345L;    // isc_lock_conflict
+inline constexpr long kUpdateConflict = 335544451L;  // isc_update_conflict
+inline constexpr long kLockTimeout = 335544510L;     // isc_lock_timeout
+inline constexpr long kNoDuplicates = 335544349L;    // isc_no_dup
+inline constexpr long kUniqueKey = 335544665L;       // isc_unique_key_violation
+inline constexpr long kNumericOverflow = 335544779L; // isc_arith_except with overflow detail
+} // namespace code
+
+// A failed database call. message() is what the person is shown: the
+// engine's own text, or a plain sentence for a conflict with another
+// counter. detail() keeps the engine's full text; codes() its ISC codes.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit Error(const QString& message, std::vector<long> codes = {}, const QString& detail = {})
+        : std::runtime_error(message.toStdString()), m_codes(std::move(codes)), m_detail(detail)
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
+    QString detail() const { return m_detail.isEmpty() ? message() : m_detail; }
+    const std::vector<long>& codes() const { return m_codes; }
+    bool has(long c) const
+    {
+        for (long x : m_codes)
+            if (x == c)
+                return true;
+        return false;
+    }
+    // Another counter holds or changed the row this one wanted to change.
+    bool isConflict() const
+    {
+        return has(code::kDeadlock) || has(code::kUpdateConflict) || has(code::kLockConflict) ||
+               has(code::kLockTimeout);
+    }
+
+private:
+    std::vector<long> m_codes;
+    QString m_detail;
 };
+
+// What a conflict with another counter reads.
+inline QString conflictMessage()
+{
+    return QStringLiteral("This record is being changed at another counter. Try again.");
+}
 
 } // namespace db

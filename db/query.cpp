@@ -1,111 +1,677 @@
 #include "db/query.h"
 #include "common/clock.h"
+#include "db/fbapi.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlRecord>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace db {
 
+using detail::Status;
+
 namespace {
 
-QString errorText(const QSqlError& e, const QString& sql)
+constexpr int kTypeMask = ~1;
+
+// Days from the engine's date origin (17 November 1858) to QDate's Julian day.
+constexpr qint64 kJulianOfOrigin = 2400001;
+
+QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(kJulianOfOrigin + d); }
+ISC_DATE encodeDate(const QDate& d) { return ISC_DATE(d.toJulianDay() - kJulianOfOrigin); }
+QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+ISC_TIME encodeTime(const QTime& t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+
+qint64 pow10(int n)
 {
-    QString msg = e.databaseText().trimmed();
-    if (msg.isEmpty())
-        msg = e.text().trimmed();
-    if (msg.isEmpty())
-        msg = QStringLiteral("The database did not accept the statement (is the connection open?)");
-    Q_UNUSED(sql);
-    return msg;
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+// "-12.3400" from -123400 and scale -4.
+QString scaledText(qint64 v, int scale)
+{
+    if (scale >= 0)
+        return QString::number(v * pow10(scale));
+    const qint64 div = pow10(-scale);
+    const bool neg = v < 0;
+    const quint64 a = neg ? quint64(-(v + 1)) + 1 : quint64(v);
+    const QString frac = QString::number(a % quint64(div)).rightJustified(-scale, QLatin1Char('0'));
+    return (neg ? QStringLiteral("-") : QString()) + QString::number(a / quint64(div)) + QLatin1Char('.') + frac;
+}
+
+// `:name` placeholders outside quotes and comments become `?`; the names
+// are returned in order.
+QString positional(const QString& sql, std::vector<QString>& names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype start = i;
+            ++i;
+            while (i < n && sql.at(i) != c)
+                ++i;
+            out += sql.mid(start, i - start + 1);
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += sql.mid(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out += sql.mid(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))) {
+            qsizetype j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            names.push_back(sql.mid(i + 1, j - i - 1).toUpper());
+            out += QLatin1Char('?');
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString normalName(const QString& name)
+{
+    return (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toUpper();
+}
+
+// Closes and releases a Firebird object whose close may fail (a
+// transaction already ended, a dead engine).
+template <typename T> void closeQuietly(T*& obj)
+{
+    if (!obj)
+        return;
+    Status st;
+    obj->close(&st);
+    if (st.failed())
+        obj->release();
+    obj = nullptr;
 }
 
 } // namespace
 
-Query::Query(const QSqlDatabase& db, const QString& sql) : m_query(db), m_sql(sql)
+struct Query::Impl {
+    Firebird::IStatement* statement = nullptr;
+    Firebird::IMessageMetadata* inMeta = nullptr;  // as the engine describes the parameters
+    Firebird::IMessageMetadata* outMeta = nullptr;
+    unsigned type = 0;
+    Firebird::IResultSet* cursor = nullptr;
+    Firebird::ITransaction* cursorTx = nullptr; // the transaction rows are read in
+    Firebird::ITransaction* ownTx = nullptr;    // started and ended by this statement
+    std::vector<unsigned char> out;
+    bool pendingRow = false;
+
+    ~Impl()
+    {
+        if (inMeta)
+            inMeta->release();
+        if (outMeta)
+            outMeta->release();
+        if (statement)
+            statement->release();
+    }
+};
+
+Query::Query(const Database& db, const QString& sql) : m_state(db.state()), m_sql(sql), m_impl(new Impl)
 {
-    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!m_query.prepare(sql))
-        throw Error(errorText(m_query.lastError(), sql));
+    if (!m_state)
+        throw Error(QStringLiteral("The database connection is closed."));
+    m_state->requireOpen();
+    const QByteArray text = positional(sql, m_paramNames).toUtf8();
+    m_values.resize(m_paramNames.size());
+    m_bound.resize(m_paramNames.size(), false);
+
+    Firebird::ITransaction* tx = m_state->active ? m_state->active : m_state->readTx();
+    Status st;
+    m_impl->statement = m_state->attachment->prepare(&st, tx, unsigned(text.size()), text.constData(), 3,
+                                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    st.check();
+    m_impl->type = m_impl->statement->getType(&st);
+    m_impl->inMeta = m_impl->statement->getInputMetadata(&st);
+    m_impl->outMeta = m_impl->statement->getOutputMetadata(&st);
+    st.check();
+
+    const unsigned count = m_impl->outMeta->getCount(&st);
+    for (unsigned i = 0; i < count; ++i) {
+        Column c;
+        c.name = QString::fromUtf8(m_impl->outMeta->getAlias(&st, i));
+        c.type = m_impl->outMeta->getType(&st, i) & kTypeMask;
+        c.subType = m_impl->outMeta->getSubType(&st, i);
+        c.scale = m_impl->outMeta->getScale(&st, i);
+        c.length = m_impl->outMeta->getLength(&st, i);
+        c.charset = m_impl->outMeta->getCharSet(&st, i);
+        c.offset = m_impl->outMeta->getOffset(&st, i);
+        c.nullOffset = m_impl->outMeta->getNullOffset(&st, i);
+        m_columns.push_back(c);
+    }
+    st.check();
+    if (count > 0)
+        m_impl->out.resize(m_impl->outMeta->getMessageLength(&st));
+    st.check();
+}
+
+Query::Query(Query&& other) noexcept = default;
+
+Query::~Query()
+{
+    if (!m_impl)
+        return;
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+Query& Query::setValue(const QString& name, BoundValue value)
+{
+    const QString key = normalName(name);
+    bool found = false;
+    for (std::size_t i = 0; i < m_paramNames.size(); ++i) {
+        if (m_paramNames[i] == key) {
+            m_values[i] = value;
+            m_bound[i] = true;
+            found = true;
+        }
+    }
+    if (!found)
+        throw Error(QStringLiteral("The statement has no parameter :%1").arg(name));
+    return *this;
 }
 
 Query& Query::bind(const QString& name, const QVariant& value)
 {
-    m_query.bindValue(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value);
-    return *this;
-}
-
-Query& Query::bind(const QString& name, money::Currency value)
-{
-    // The driver converts numbers through double; decimal text of at most
-    // 15 significant digits makes that conversion exact to the unit.
-    return bind(name, QVariant(value.toDouble()));
+    if (value.isNull())
+        return setValue(name, std::monostate{});
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return setValue(name, qint64(value.toBool() ? 1 : 0));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return setValue(name, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return setValue(name, value.toDouble());
+    case QMetaType::QByteArray:
+        return setValue(name, value.toByteArray());
+    case QMetaType::QDate:
+        return bind(name, value.toDate());
+    case QMetaType::QTime:
+        return bind(name, value.toTime());
+    case QMetaType::QDateTime:
+        return bind(name, value.toDateTime());
+    default:
+        return setValue(name, value.toString());
+    }
 }
 
 Query& Query::bind(const QString& name, const QDate& value)
 {
-    return bind(name, value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDate)));
+    return value.isValid() ? setValue(name, value) : setValue(name, std::monostate{});
 }
 
 Query& Query::bind(const QString& name, const QTime& value)
 {
-    return bind(name, value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QTime)));
+    return value.isValid() ? setValue(name, value) : setValue(name, std::monostate{});
 }
 
 Query& Query::bind(const QString& name, const QDateTime& value)
 {
     if (!value.isValid())
-        return bind(name, QVariant(QMetaType(QMetaType::QDateTime)));
-    return bind(name, QVariant(rk::wallTime(value.date(), value.time())));
+        return setValue(name, std::monostate{});
+    return setValue(name, rk::wallTime(value.date(), value.time()));
 }
 
-Query& Query::bindNull(const QString& name, QMetaType::Type type)
+Query& Query::bindNull(const QString& name, QMetaType::Type) { return setValue(name, std::monostate{}); }
+
+void Query::finishTransaction(bool commit)
 {
-    return bind(name, QVariant(QMetaType(type)));
+    Firebird::ITransaction*& tx = m_impl->ownTx;
+    if (!tx)
+        return;
+    Status st;
+    if (commit) {
+        tx->commit(&st);
+        if (st.failed()) {
+            Error e = st.error();
+            st.clear();
+            tx->rollback(&st);
+            if (st.failed())
+                tx->release();
+            tx = nullptr;
+            throw e;
+        }
+    } else {
+        tx->rollback(&st);
+        if (st.failed())
+            tx->release();
+    }
+    tx = nullptr;
 }
+
+void Query::close()
+{
+    m_impl->pendingRow = false;
+    closeQuietly(m_impl->cursor);
+    m_impl->cursorTx = nullptr;
+    finishTransaction(true);
+}
+
+namespace {
+
+void putBlob(detail::AttachmentState& state, Firebird::ITransaction* tx, ISC_QUAD* id, const QByteArray& data)
+{
+    Status st;
+    Firebird::IBlob* blob = state.attachment->createBlob(&st, tx, id, 0, nullptr);
+    st.check();
+    for (qsizetype pos = 0; pos < data.size(); pos += 32768) {
+        const qsizetype len = std::min<qsizetype>(32768, data.size() - pos);
+        blob->putSegment(&st, unsigned(len), data.constData() + pos);
+        if (st.failed())
+            break;
+    }
+    if (!st.failed())
+        blob->close(&st);
+    if (st.failed()) {
+        blob->release();
+        st.check();
+    }
+}
+
+QByteArray getBlob(detail::AttachmentState& state, Firebird::ITransaction* tx, ISC_QUAD* id)
+{
+    Status st;
+    Firebird::IBlob* blob = state.attachment->openBlob(&st, tx, id, 0, nullptr);
+    st.check();
+    QByteArray data;
+    char buffer[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int r = blob->getSegment(&st, sizeof buffer, buffer, &got);
+        if (r == Firebird::IStatus::RESULT_OK || r == Firebird::IStatus::RESULT_SEGMENT) {
+            data.append(buffer, int(got));
+            continue;
+        }
+        break;
+    }
+    if (st.failed()) {
+        blob->release();
+        st.check();
+    }
+    blob->close(&st);
+    if (st.failed())
+        blob->release();
+    return data;
+}
+
+} // namespace
 
 Query& Query::exec()
 {
-    if (!m_query.exec())
-        throw Error(errorText(m_query.lastError(), m_sql));
+    close();
+    m_affected = 0;
+    m_row.clear();
+    for (std::size_t i = 0; i < m_bound.size(); ++i)
+        if (!m_bound[i])
+            throw Error(QStringLiteral("No value was given for the parameter :%1").arg(m_paramNames[i]));
+    m_state->requireOpen();
+
+    const bool isSelect = m_impl->type == isc_info_sql_stmt_select || m_impl->type == isc_info_sql_stmt_select_for_upd;
+    Firebird::ITransaction* tx = m_state->active;
+    if (!tx) {
+        if (m_impl->type == isc_info_sql_stmt_select)
+            tx = m_state->readTx();
+        else
+            tx = m_impl->ownTx = m_state->startWriteTransaction();
+    }
+
+    try {
+        Status st;
+        // The input message: the engine's description, with each type
+        // replaced by the type of the value bound to it.
+        Firebird::IMessageMetadata* inMeta = nullptr;
+        std::vector<unsigned char> in;
+        const unsigned paramCount = unsigned(m_values.size());
+        if (paramCount > 0) {
+            Firebird::IMetadataBuilder* b = m_impl->inMeta->getBuilder(&st);
+            st.check();
+            std::vector<QByteArray> payload(paramCount);
+            for (unsigned i = 0; i < paramCount; ++i) {
+                const unsigned described = m_impl->inMeta->getType(&st, i) & kTypeMask;
+                const BoundValue& v = m_values[i];
+                auto setFixed = [&](unsigned type, unsigned len, int scale = 0) {
+                    b->setType(&st, i, type | 1);
+                    b->setSubType(&st, i, 0);
+                    b->setLength(&st, i, len);
+                    b->setScale(&st, i, scale);
+                };
+                if (std::holds_alternative<std::monostate>(v)) {
+                    b->setType(&st, i, described | 1);
+                } else if (const auto* s = std::get_if<QString>(&v)) {
+                    payload[i] = detail::encodeText(*s, m_state->encoding);
+                    if (described == SQL_BLOB) {
+                        b->setType(&st, i, SQL_BLOB | 1);
+                    } else {
+                        setFixed(SQL_VARYING, unsigned(std::max<qsizetype>(payload[i].size(), 1)));
+                        b->setCharSet(&st, i, m_state->encoding == TextEncoding::Utf8 ? detail::kCharsetUtf8
+                                                                                        : detail::kCharsetWin1252);
+                    }
+                } else if (const auto* bytes = std::get_if<QByteArray>(&v)) {
+                    payload[i] = *bytes;
+                    if (described == SQL_BLOB) {
+                        b->setType(&st, i, SQL_BLOB | 1);
+                    } else {
+                        setFixed(SQL_VARYING, unsigned(std::max<qsizetype>(payload[i].size(), 1)));
+                        b->setCharSet(&st, i, detail::kCharsetOctets);
+                    }
+                } else if (std::holds_alternative<qint64>(v)) {
+                    setFixed(SQL_INT64, 8);
+                } else if (std::holds_alternative<double>(v)) {
+                    setFixed(SQL_DOUBLE, 8);
+                } else if (std::holds_alternative<money::Currency>(v)) {
+                    setFixed(SQL_INT64, 8, -4);
+                } else if (std::holds_alternative<QDate>(v)) {
+                    setFixed(SQL_TYPE_DATE, 4);
+                } else if (std::holds_alternative<QTime>(v)) {
+                    setFixed(SQL_TYPE_TIME, 4);
+                } else if (std::holds_alternative<QDateTime>(v)) {
+                    setFixed(SQL_TIMESTAMP, 8);
+                }
+            }
+            inMeta = b->getMetadata(&st);
+            b->release();
+            st.check();
+            in.assign(inMeta->getMessageLength(&st), 0);
+            for (unsigned i = 0; i < paramCount; ++i) {
+                unsigned char* field = in.data() + inMeta->getOffset(&st, i);
+                auto* nullFlag = reinterpret_cast<short*>(in.data() + inMeta->getNullOffset(&st, i));
+                const BoundValue& v = m_values[i];
+                *nullFlag = std::holds_alternative<std::monostate>(v) ? -1 : 0;
+                if (*nullFlag)
+                    continue;
+                const unsigned type = inMeta->getType(&st, i) & kTypeMask;
+                if (type == SQL_BLOB) {
+                    putBlob(*m_state, tx, reinterpret_cast<ISC_QUAD*>(field), payload[i]);
+                } else if (type == SQL_VARYING) {
+                    const auto len = static_cast<unsigned short>(payload[i].size());
+                    std::memcpy(field, &len, sizeof len);
+                    std::memcpy(field + sizeof len, payload[i].constData(), len);
+                } else if (const auto* n = std::get_if<qint64>(&v)) {
+                    std::memcpy(field, n, 8);
+                } else if (const auto* d = std::get_if<double>(&v)) {
+                    std::memcpy(field, d, 8);
+                } else if (const auto* m = std::get_if<money::Currency>(&v)) {
+                    const qint64 units = m->units();
+                    std::memcpy(field, &units, 8);
+                } else if (const auto* date = std::get_if<QDate>(&v)) {
+                    const ISC_DATE e = encodeDate(*date);
+                    std::memcpy(field, &e, 4);
+                } else if (const auto* t = std::get_if<QTime>(&v)) {
+                    const ISC_TIME e = encodeTime(*t);
+                    std::memcpy(field, &e, 4);
+                } else if (const auto* dt = std::get_if<QDateTime>(&v)) {
+                    ISC_TIMESTAMP ts{encodeDate(dt->date()), encodeTime(dt->time())};
+                    std::memcpy(field, &ts, sizeof ts);
+                }
+            }
+            st.check();
+        }
+
+        if (isSelect) {
+            m_impl->cursor = m_impl->statement->openCursor(&st, tx, inMeta, in.empty() ? nullptr : in.data(),
+                                                           m_impl->outMeta, 0);
+            m_impl->cursorTx = tx;
+        } else {
+            const bool returns = !m_columns.empty();
+            m_impl->statement->execute(&st, tx, inMeta, in.empty() ? nullptr : in.data(),
+                                       returns ? m_impl->outMeta : nullptr, returns ? m_impl->out.data() : nullptr);
+            if (!st.failed()) {
+                m_affected = int(m_impl->statement->getAffectedRecords(&st));
+                if (returns) {
+                    m_impl->cursorTx = tx;
+                    readRow();
+                    m_impl->pendingRow = true;
+                }
+            }
+        }
+        if (inMeta)
+            inMeta->release();
+        st.check();
+        if (!isSelect)
+            finishTransaction(true);
+    } catch (...) {
+        closeQuietly(m_impl->cursor);
+        finishTransaction(false);
+        throw;
+    }
     return *this;
 }
 
-bool Query::next() { return m_query.next(); }
-
-QVariant Query::value(const QString& column) const
+bool Query::next()
 {
-    const int i = m_query.record().indexOf(column);
-    if (i < 0)
-        throw Error(QStringLiteral("Column %1 not found in the result").arg(column));
-    return m_query.value(i);
+    if (m_impl->pendingRow) {
+        m_impl->pendingRow = false;
+        return true;
+    }
+    if (!m_impl->cursor)
+        return false;
+    Status st;
+    const int r = m_impl->cursor->fetchNext(&st, m_impl->out.data());
+    if (st.failed()) {
+        Error e = st.error();
+        closeQuietly(m_impl->cursor);
+        finishTransaction(false);
+        throw e;
+    }
+    if (r == Firebird::IStatus::RESULT_OK) {
+        readRow();
+        return true;
+    }
+    close();
+    return false;
 }
 
-QVariant Query::value(int index) const { return m_query.value(index); }
+void Query::readRow()
+{
+    m_row.assign(m_columns.size(), Cell{});
+    const unsigned char* buf = m_impl->out.data();
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        Cell& cell = m_row[i];
+        if (*reinterpret_cast<const short*>(buf + c.nullOffset) != 0)
+            continue;
+        const unsigned char* f = buf + c.offset;
+        auto integer = [&](qint64 v) {
+            cell.isInteger = true;
+            cell.scaled = v;
+            cell.scale = c.scale;
+            if (c.scale == 0)
+                cell.value = c.type == SQL_INT64 ? QVariant(v) : QVariant(int(v));
+            else
+                cell.value = scaledText(v, c.scale);
+        };
+        switch (c.type) {
+        case SQL_VARYING: {
+            unsigned short len = 0;
+            std::memcpy(&len, f, sizeof len);
+            cell.raw = QByteArray(reinterpret_cast<const char*>(f + 2), len);
+            cell.value = c.charset == detail::kCharsetOctets
+                             ? QVariant(cell.raw)
+                             : QVariant(detail::decodeText(cell.raw.constData(), int(cell.raw.size()), m_state->encoding));
+            break;
+        }
+        case SQL_TEXT: {
+            QByteArray bytes(reinterpret_cast<const char*>(f), int(c.length));
+            if (c.charset != detail::kCharsetOctets) {
+                while (bytes.endsWith(' '))
+                    bytes.chop(1);
+            }
+            cell.raw = bytes;
+            cell.value = c.charset == detail::kCharsetOctets
+                             ? QVariant(bytes)
+                             : QVariant(detail::decodeText(bytes.constData(), int(bytes.size()), m_state->encoding));
+            break;
+        }
+        case SQL_SHORT: {
+            qint16 v;
+            std::memcpy(&v, f, 2);
+            integer(v);
+            break;
+        }
+        case SQL_LONG: {
+            qint32 v;
+            std::memcpy(&v, f, 4);
+            integer(v);
+            break;
+        }
+        case SQL_INT64: {
+            qint64 v;
+            std::memcpy(&v, f, 8);
+            integer(v);
+            break;
+        }
+        case SQL_FLOAT: {
+            float v;
+            std::memcpy(&v, f, 4);
+            cell.value = double(v);
+            break;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double v;
+            std::memcpy(&v, f, 8);
+            cell.value = v;
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE v;
+            std::memcpy(&v, f, 4);
+            cell.value = decodeDate(v);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME v;
+            std::memcpy(&v, f, 4);
+            cell.value = decodeTime(v);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP v;
+            std::memcpy(&v, f, sizeof v);
+            cell.value = rk::wallTime(decodeDate(v.timestamp_date), decodeTime(v.timestamp_time));
+            break;
+        }
+        case SQL_BOOLEAN:
+            cell.value = *f != 0;
+            break;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, f, sizeof id);
+            cell.raw = getBlob(*m_state, m_impl->cursorTx, &id);
+            cell.value = c.subType == 1 ? QVariant(detail::decodeText(cell.raw.constData(), int(cell.raw.size()),
+                                                                      m_state->encoding))
+                                        : QVariant(cell.raw);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+QString Query::columnName(int index) const
+{
+    return index >= 0 && index < columnCount() ? m_columns[std::size_t(index)].name : QString();
+}
+
+int Query::indexOf(const QString& column) const
+{
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int Query::requireColumn(const QString& column) const
+{
+    const int i = indexOf(column);
+    if (i < 0)
+        throw Error(QStringLiteral("Column %1 not found in the result").arg(column));
+    if (m_row.empty())
+        throw Error(QStringLiteral("No row has been read (column %1)").arg(column));
+    return i;
+}
+
+QVariant Query::value(const QString& column) const { return m_row[std::size_t(requireColumn(column))].value; }
+
+QVariant Query::value(int index) const
+{
+    if (index < 0 || std::size_t(index) >= m_row.size())
+        throw Error(QStringLiteral("Column %1 not found in the result").arg(index));
+    return m_row[std::size_t(index)].value;
+}
 
 bool Query::isNull(const QString& column) const { return value(column).isNull(); }
 
 int Query::toInt(const QString& column, int ifNull) const
 {
-    const QVariant v = value(column);
-    return v.isNull() ? ifNull : v.toInt();
+    const Cell& c = m_row[std::size_t(requireColumn(column))];
+    if (c.value.isNull())
+        return ifNull;
+    if (c.isInteger && c.scale < 0)
+        return int(c.scaled / pow10(-c.scale));
+    return c.value.toInt();
 }
 
 qint64 Query::toInt64(const QString& column, qint64 ifNull) const
 {
-    const QVariant v = value(column);
-    return v.isNull() ? ifNull : v.toLongLong();
+    const Cell& c = m_row[std::size_t(requireColumn(column))];
+    if (c.value.isNull())
+        return ifNull;
+    if (c.isInteger)
+        return c.scale < 0 ? c.scaled / pow10(-c.scale) : c.scaled * pow10(c.scale);
+    return c.value.toLongLong();
 }
 
 double Query::toDouble(const QString& column, double ifNull) const
 {
-    const QVariant v = value(column);
-    return v.isNull() ? ifNull : v.toDouble();
+    const Cell& c = m_row[std::size_t(requireColumn(column))];
+    if (c.value.isNull())
+        return ifNull;
+    if (c.isInteger)
+        return double(c.scaled) * std::pow(10.0, c.scale);
+    return c.value.toDouble();
 }
 
-QString Query::text(const QString& column) const
+QString Query::text(const QString& column) const { return text(requireColumn(column)); }
+
+QString Query::text(int index) const
 {
-    const QVariant v = value(column);
+    const QVariant v = value(index);
     if (v.isNull())
         return QString();
     if (v.typeId() == QMetaType::QByteArray)
@@ -113,7 +679,35 @@ QString Query::text(const QString& column) const
     return v.toString();
 }
 
-money::Currency Query::money(const QString& column) const { return moneyFromVariant(value(column)); }
+QByteArray Query::bytes(const QString& column) const
+{
+    const Cell& c = m_row[std::size_t(requireColumn(column))];
+    return c.raw;
+}
+
+money::Currency Query::money(const QString& column) const
+{
+    const Cell& c = m_row[std::size_t(requireColumn(column))];
+    if (c.value.isNull())
+        return money::Currency();
+    if (!c.isInteger)
+        return moneyFromVariant(c.value);
+    const int shift = 4 + c.scale; // Currency holds scale -4
+    if (shift >= 0) {
+        const qint64 f = pow10(shift);
+        if (c.scaled > std::numeric_limits<qint64>::max() / f || c.scaled < std::numeric_limits<qint64>::min() / f)
+            throw money::OverflowError("amount out of range");
+        return money::Currency::fromUnits(c.scaled * f);
+    }
+    // More decimals than a Currency keeps: half to even.
+    const qint64 div = pow10(-shift);
+    qint64 q = c.scaled / div;
+    const qint64 r = c.scaled % div;
+    const qint64 twice = 2 * (r < 0 ? -r : r);
+    if (twice > div || (twice == div && (q % 2) != 0))
+        q += c.scaled < 0 ? -1 : 1;
+    return money::Currency::fromUnits(q);
+}
 
 QDate Query::date(const QString& column) const
 {
@@ -136,6 +730,14 @@ QTime Query::time(const QString& column) const
 }
 
 QDateTime Query::dateTime(const QString& column) const { return wallFromVariant(value(column)); }
+
+QString Query::plan() const
+{
+    Status st;
+    const char* p = m_impl->statement->getPlan(&st, false);
+    st.check();
+    return p ? QString::fromUtf8(p).trimmed() : QString();
+}
 
 money::Currency moneyFromVariant(const QVariant& v)
 {
@@ -162,59 +764,107 @@ QDateTime wallFromVariant(const QVariant& v)
     return rk::wallTime(dt.date(), dt.time());
 }
 
-void execDirect(const QSqlDatabase& db, const QString& sql)
+void execDirect(const Database& db, const QString& sql)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw Error(errorText(q.lastError(), sql));
+    const auto& state = db.state();
+    if (!state)
+        throw Error(QStringLiteral("The database connection is closed."));
+    state->requireOpen();
+    const QByteArray text = sql.toUtf8();
+    Firebird::ITransaction* own = state->active ? nullptr : state->startWriteTransaction();
+    Firebird::ITransaction* tx = own ? own : state->active;
+    Status st;
+    state->attachment->execute(&st, tx, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr,
+                               nullptr);
+    if (st.failed()) {
+        Error e = st.error();
+        if (own) {
+            st.clear();
+            own->rollback(&st);
+            if (st.failed())
+                own->release();
+        }
+        throw e;
+    }
+    if (own) {
+        own->commit(&st);
+        if (st.failed()) {
+            Error e = st.error();
+            st.clear();
+            own->rollback(&st);
+            if (st.failed())
+                own->release();
+            throw e;
+        }
+    }
 }
 
 namespace {
 
-qint64 generator(const QSqlDatabase& db, const QString& name, int step)
+qint64 generator(const Database& db, const QString& name, int step)
 {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     if (!ident.match(name).hasMatch())
         throw Error(QStringLiteral("Invalid generator name: %1").arg(name));
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT Gen_ID(%1,%2) as id FROM RDB$DATABASE").arg(name).arg(step)) || !q.next())
-        throw Error(errorText(q.lastError(), name));
-    return q.value(0).toLongLong();
+    Query q(db, QStringLiteral("SELECT Gen_ID(%1,%2) as id FROM RDB$DATABASE").arg(name).arg(step));
+    q.exec();
+    if (!q.next())
+        throw Error(QStringLiteral("The generator %1 gave no value").arg(name));
+    return q.toInt64(QStringLiteral("ID"));
 }
 
 } // namespace
 
-qint64 nextKey(const QSqlDatabase& db, const QString& gen) { return generator(db, gen, 1); }
-qint64 currentKey(const QSqlDatabase& db, const QString& gen) { return generator(db, gen, 0); }
+qint64 nextKey(const Database& db, const QString& gen) { return generator(db, gen, 1); }
+qint64 currentKey(const Database& db, const QString& gen) { return generator(db, gen, 0); }
 
-Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
+QString nestedTransactionMessage()
 {
-    if (!m_db.transaction())
-        throw Error(errorText(m_db.lastError(), QString()));
+    return QStringLiteral("A database transaction is already open on this connection: an operation that opens its "
+                          "own transaction was called inside another one.");
+}
+
+Transaction::Transaction(const Database& db) : m_state(db.state())
+{
+    if (!m_state)
+        throw Error(QStringLiteral("The database connection is closed."));
+    if (m_state->active)
+        throw Error(nestedTransactionMessage());
+    m_state->active = m_state->startWriteTransaction();
     m_open = true;
 }
 
-Transaction::~Transaction()
-{
-    if (m_open)
-        m_db.rollback();
-}
+Transaction::~Transaction() { rollback(); }
 
 void Transaction::commit()
 {
     if (!m_open)
         throw Error(QStringLiteral("No open transaction to commit"));
-    if (!m_db.commit())
-        throw Error(errorText(m_db.lastError(), QString()));
+    Firebird::ITransaction* tx = m_state->active;
+    Status st;
+    tx->commit(&st);
+    if (st.failed()) {
+        Error e = st.error();
+        rollback();
+        throw e;
+    }
+    m_state->active = nullptr;
     m_open = false;
 }
 
 void Transaction::rollback()
 {
-    if (m_open) {
-        m_db.rollback();
-        m_open = false;
-    }
+    if (!m_open)
+        return;
+    m_open = false;
+    Firebird::ITransaction* tx = m_state->active;
+    m_state->active = nullptr;
+    if (!tx)
+        return;
+    Status st;
+    tx->rollback(&st);
+    if (st.failed())
+        tx->release();
 }
 
 } // namespace db

@@ -1,7 +1,6 @@
 #include "db/schema.h"
 #include "db/query.h"
 
-#include <QSqlQuery>
 
 namespace db {
 
@@ -197,7 +196,7 @@ const std::vector<IndexDef>& lookupIndexes()
     return defs;
 }
 
-void ensureIndexes(const QSqlDatabase& db)
+void ensureIndexes(const Database& db)
 {
     for (const IndexDef& def : lookupIndexes()) {
         Query probe(db, QStringLiteral("SELECT COUNT(*) AS N FROM RDB$INDICES WHERE RDB$INDEX_NAME = :name"));
@@ -208,7 +207,7 @@ void ensureIndexes(const QSqlDatabase& db)
     }
 }
 
-void createSchema(const QSqlDatabase& db)
+void createSchema(const Database& db)
 {
     for (const QString& st : tableStatements() + generatorStatements())
         execDirect(db, st);
@@ -218,7 +217,7 @@ void createSchema(const QSqlDatabase& db)
     insertSeedRows(db);
 }
 
-void insertSeedRows(const QSqlDatabase& db)
+void insertSeedRows(const Database& db)
 {
     Transaction tx(db);
     Query(db, QStringLiteral(

@@ -2,7 +2,7 @@
 // The store database's schema: tables, generators, triggers, indexes and
 // the seed rows of an empty store.
 
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QStringList>
 
 namespace db {
@@ -14,11 +14,11 @@ inline constexpr const char* kMoney = "NUMERIC(18,4)";
 // Creates every table, generator, trigger and index of a current store on
 // an empty database, then the seed rows. One transaction per statement
 // group; throws db::Error.
-void createSchema(const QSqlDatabase& db);
+void createSchema(const Database& db);
 
 // Inserts the seed rows of an empty store (worker "Admin", SETUP 1-10,
 // CLOSDAYS, PDATA, OFFERS, MAIL 1-4, BARCODE rows).
-void insertSeedRows(const QSqlDatabase& db);
+void insertSeedRows(const Database& db);
 
 // The counter's lookup indexes: name and definition. ensureIndexes() creates
 // those missing (older stores get them at start-up).
@@ -27,7 +27,7 @@ struct IndexDef {
     const char* ddl;
 };
 const std::vector<IndexDef>& lookupIndexes();
-void ensureIndexes(const QSqlDatabase& db);
+void ensureIndexes(const Database& db);
 
 
 } // namespace db

@@ -5,7 +5,7 @@
 
 namespace db {
 
-void readSetupRows(const QSqlDatabase& db, rk::Settings& s)
+void readSetupRows(const Database& db, rk::Settings& s)
 {
     Query q(db, QStringLiteral("SELECT SID, STR, INTT FROM SETUP ORDER BY SID"));
     q.exec();
@@ -29,7 +29,7 @@ void readSetupRows(const QSqlDatabase& db, rk::Settings& s)
     }
 }
 
-void writeSetupRows(const QSqlDatabase& db, const rk::Settings& s)
+void writeSetupRows(const Database& db, const rk::Settings& s)
 {
     auto whole = [](double rate) { return int(std::trunc(rate)); };
     auto fraction = [](double rate) {

@@ -3,16 +3,16 @@
 
 #include "common/settings.h"
 
-#include <QSqlDatabase>
+#include "db/connection.h"
 
 namespace db {
 
 // Reads rows 1 to 10 in row order into the settings members.
-void readSetupRows(const QSqlDatabase& db, rk::Settings& s);
+void readSetupRows(const Database& db, rk::Settings& s);
 
 // Writes rows 1 to 10 in order (one transaction): STR texts and the INTT
 // values (integer part and fraction x 10000, truncated, of each tax rate;
 // receipt paper; bottom feed lines).
-void writeSetupRows(const QSqlDatabase& db, const rk::Settings& s);
+void writeSetupRows(const Database& db, const rk::Settings& s);
 
 } // namespace db

@@ -2,24 +2,41 @@
 #include "db/query.h"
 #include "db/schema.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace db {
 
 namespace {
 
 // A probe opens a query; it fails when the database raises an error.
-bool probe(const QSqlDatabase& db, const QString& sql)
+bool probe(const Database& db, const QString& sql)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    return q.exec(sql);
+    try {
+        Query q(db, sql);
+        q.exec();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
-void run(const QSqlDatabase& db, const QString& sql) { execDirect(db, sql); }
+// Runs the statements in one transaction; false (and nothing kept) when
+// one fails.
+bool runTogether(const Database& db, const QStringList& statements)
+{
+    try {
+        Transaction tx(db);
+        for (const QString& st : statements)
+            execDirect(db, st);
+        tx.commit();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
 
-int columnLength(const QSqlDatabase& db, const QString& table, const QString& column)
+void run(const Database& db, const QString& sql) { execDirect(db, sql); }
+
+int columnLength(const Database& db, const QString& table, const QString& column)
 {
     Query q(db, QStringLiteral(
                     "SELECT F.RDB$CHARACTER_LENGTH AS LEN FROM RDB$RELATION_FIELDS RF "
@@ -30,7 +47,7 @@ int columnLength(const QSqlDatabase& db, const QString& table, const QString& co
 }
 
 // Password hashes need more room than the old columns gave.
-void widenPasswordColumns(const QSqlDatabase& db)
+void widenPasswordColumns(const Database& db)
 {
     for (const QString& table : {QStringLiteral("WORKERS"), QStringLiteral("SUBSCRIBERS")}) {
         const int len = columnLength(db, table, QStringLiteral("PASSWORD"));
@@ -52,7 +69,7 @@ const QStringList& mainTables()
     return tables;
 }
 
-UpgradeResult upgradeSchema(const QSqlDatabase& db)
+UpgradeResult upgradeSchema(const Database& db)
 {
     // 1. Renewals (the first probe is retried once).
     if (!probe(db, QStringLiteral("select * from renewals")) && !probe(db, QStringLiteral("select * from renewals"))) {
@@ -86,9 +103,7 @@ UpgradeResult upgradeSchema(const QSqlDatabase& db)
 
     // 5. Audit tables of voided transactions, in one transaction.
     if (!probe(db, QStringLiteral("select * from deltrans")) || !probe(db, QStringLiteral("select * from deldetail"))) {
-        QSqlDatabase conn = db;
-        if (conn.transaction()) {
-            const QStringList statements = {
+        const QStringList statements = {
                 QStringLiteral("CREATE GENERATOR GEN_DELTRANS_ID;"),
                 QStringLiteral("CREATE TABLE DELTRANS (DTID INTEGER NOT NULL,DDATE DATE, DWID      INTEGER DEFAULT "
                                "-1,    TRANSID   INTEGER,    WID       INTEGER DEFAULT -1,    TDATE     DATE,    "
@@ -110,25 +125,10 @@ UpgradeResult upgradeSchema(const QSqlDatabase& db)
                 QStringLiteral("CREATE TRIGGER DELDETAIL_BI FOR DELDETAIL ACTIVE BEFORE INSERT POSITION 0 as begin  "
                                " if (new.ddid is null) then     new.ddid = gen_id(gen_deldetail_id,1); end"),
             };
-            bool ok = true;
-            for (const QString& st : statements) {
-                QSqlQuery q(conn);
-                if (!q.exec(st)) {
-                    ok = false;
-                    break;
-                }
-            }
-            if (ok)
-                ok = conn.commit();
-            if (!ok)
-                conn.rollback();
-        }
+        runTogether(db, statements);
         // The final opening passes its error on.
-        for (const char* t : {"DELTRANS", "DELDETAIL"}) {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("select * from %1").arg(QLatin1String(t))))
-                throw Error(q.lastError().databaseText());
-        }
+        for (const char* t : {"DELTRANS", "DELDETAIL"})
+            Query(db, QStringLiteral("select * from %1").arg(QLatin1String(t))).exec();
     }
 
     // Our own additions, idempotent like the steps above.
@@ -137,12 +137,9 @@ UpgradeResult upgradeSchema(const QSqlDatabase& db)
     return UpgradeResult::Current;
 }
 
-void ensurePrepaid(const QSqlDatabase& db)
+void ensurePrepaid(const Database& db)
 {
     if (probe(db, QStringLiteral("select * from prepaid")))
-        return;
-    QSqlDatabase conn = db;
-    if (!conn.transaction())
         return;
     const QStringList statements = {
         QStringLiteral("CREATE GENERATOR GEN_PREPAID_ID;"),
@@ -153,15 +150,7 @@ void ensurePrepaid(const QSqlDatabase& db)
         QStringLiteral("create trigger prepaid_bi for prepaid active before insert position 0 as begin  if "
                        "(new.prepid is null) then    new.prepid = gen_id(gen_prepaid_id,1); end"),
     };
-    for (const QString& st : statements) {
-        QSqlQuery q(conn);
-        if (!q.exec(st)) {
-            conn.rollback();
-            return;
-        }
-    }
-    if (!conn.commit())
-        conn.rollback();
+    runTogether(db, statements);
 }
 
 } // namespace db

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -21,16 +20,27 @@ QString runtimeBase()
 
 QString templatePath()
 {
-    static QTemporaryDir dir;
     static QString path;
     if (path.isEmpty()) {
-        path = dir.path() + QStringLiteral("/TEMPLATE.FDB");
+        path = storeFolder() + QStringLiteral("/TEMPLATE.FDB");
         createStoreFile(path);
     }
     return path;
 }
 
 } // namespace
+
+QString storeFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/reelkeeper-stores-XXXXXX"));
+    return dir.path();
+}
+
+QString newStorePath(const QString& name)
+{
+    return storeFolder() + QLatin1Char('/') + name + QLatin1Char('-') +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) + QStringLiteral(".FDB");
+}
 
 void createStoreFile(const QString& path)
 {
@@ -47,7 +57,7 @@ void createStoreFile(const QString& path)
 TestStore::TestStore()
 {
     db::prepareEmbeddedEngine(runtimeBase());
-    m_path = m_dir.path() + QStringLiteral("/STORE.FDB");
+    m_path = newStorePath(QStringLiteral("STORE"));
     if (!QFile::copy(templatePath(), m_path))
         throw db::Error(QStringLiteral("Cannot copy the template store to %1").arg(m_path));
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
@@ -71,8 +81,9 @@ TestStore::TestStore()
 
 TestStore::~TestStore()
 {
-    m_session.db = QSqlDatabase();
+    m_session.db = db::Database();
     m_connection.reset();
+    QFile::remove(m_path);
 }
 
 QVariant TestStore::scalar(const QString& sql) const
@@ -95,6 +106,15 @@ void TestStore::reopen()
     m_connection->close();
     m_connection->open(p);
     m_session.db = m_connection->database();
+}
+
+} // namespace rk::test
+
+namespace rk::test {
+
+void TestStore::close()
+{
+    m_connection->close();
 }
 
 } // namespace rk::test

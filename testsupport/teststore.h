@@ -17,7 +17,7 @@ public:
     TestStore();
     ~TestStore();
 
-    QSqlDatabase db() const { return m_connection->database(); }
+    db::Database db() const { return m_connection->database(); }
     Session& session() { return m_session; }
     FixedClock& clock() { return m_clock; }
     Notifier& notifier() { return m_notifier; }
@@ -31,6 +31,8 @@ public:
 
     // Closes and reopens the connection (to prove data were committed).
     void reopen();
+    // Closes the connection (every use of db() then fails until reopen()).
+    void close();
 
 private:
     QTemporaryDir m_dir;
@@ -44,5 +46,12 @@ private:
 // Creates a database file with the current schema at `path` (used by the
 // fixture's template and by tests that need an extra store).
 void createStoreFile(const QString& path);
+
+// The folder of this test program's stores. The engine takes one lock
+// folder per process, beside the stores, so every store a test program
+// opens lives here.
+QString storeFolder();
+// A fresh path in storeFolder(), its file name beginning with `name`.
+QString newStorePath(const QString& name);
 
 } // namespace rk::test

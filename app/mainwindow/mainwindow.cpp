@@ -55,7 +55,7 @@ MainWindow::MainWindow(rk::CommandRegistry registry, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    m_session.db = QSqlDatabase();
+    m_session.db = db::Database();
 }
 
 QAction* MainWindow::addCommand(QMenu* menu, Command c, const QString& caption, const QKeySequence& key)

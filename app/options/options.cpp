@@ -19,7 +19,7 @@ std::optional<double> readRate(const QString& text)
 
 } // namespace
 
-DeviceSettings loadDeviceSettings(const QSqlDatabase& db)
+DeviceSettings loadDeviceSettings(const db::Database& db)
 {
     DeviceSettings d;
     db::Query q(db, QStringLiteral("SELECT * FROM PDATA"));
@@ -122,7 +122,7 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
     }
 
     // Post the CLOSDAYS and PDATA rows.
-    const QSqlDatabase& db = m_session.db;
+    const db::Database& db = m_session.db;
     {
         db::Transaction tx(db);
         db::Query c(db, QStringLiteral(

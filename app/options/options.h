@@ -32,7 +32,7 @@ struct DeviceSettings {
     int port = 25;
 };
 
-DeviceSettings loadDeviceSettings(const QSqlDatabase& db);
+DeviceSettings loadDeviceSettings(const db::Database& db);
 
 // Everything the options dialog shows, as the person edits it.
 struct OptionsForm {

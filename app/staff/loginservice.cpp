@@ -18,7 +18,7 @@ constexpr rk::Right kAllRights[] = {
 // Replaces a password kept in the clear by its hash. The worker has
 // already proved the password; should the write fail, the login stands and
 // the next one tries again.
-void storeHash(const QSqlDatabase& db, int wid, const QString& plain)
+void storeHash(const db::Database& db, int wid, const QString& plain)
 {
     try {
         const QString hash = rk::hashPassword(plain);

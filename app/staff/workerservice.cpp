@@ -58,7 +58,7 @@ WorkerEntry newWorkerEntry()
     return e;
 }
 
-WorkerService::WorkerService(const QSqlDatabase& db, rk::Prompter& prompter) : m_db(db), m_prompter(prompter) {}
+WorkerService::WorkerService(const db::Database& db, rk::Prompter& prompter) : m_db(db), m_prompter(prompter) {}
 
 QList<WorkerRow> WorkerService::list() const
 {

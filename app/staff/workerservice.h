@@ -10,7 +10,7 @@
 #include "common/session.h"
 
 #include <QList>
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QString>
 #include <array>
 #include <optional>
@@ -52,7 +52,7 @@ WorkerEntry newWorkerEntry();
 
 class WorkerService {
 public:
-    WorkerService(const QSqlDatabase& db, rk::Prompter& prompter);
+    WorkerService(const db::Database& db, rk::Prompter& prompter);
 
     // Every worker, in key order. Throws db::Error.
     QList<WorkerRow> list() const;
@@ -80,7 +80,7 @@ public:
     bool remove(int wid);
 
 private:
-    QSqlDatabase m_db;
+    db::Database m_db;
     rk::Prompter& m_prompter;
 };
 

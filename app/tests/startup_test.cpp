@@ -31,7 +31,7 @@ struct Opened {
         StoreOpener opener(prompter, connection, session);
         ok = opener.open(dataDir, choice);
     }
-    ~Opened() { session.db = QSqlDatabase(); }
+    ~Opened() { session.db = db::Database(); }
 
     int count(const char* sql)
     {

@@ -102,7 +102,7 @@ const QStringList& itemGroups()
     return names;
 }
 
-std::optional<ItemRecord> loadItem(const QSqlDatabase& db, int filmId)
+std::optional<ItemRecord> loadItem(const db::Database& db, int filmId)
 {
     db::Query q(db, QStringLiteral(
                         "SELECT FILMID, TITLE, CATID, GENRE, RATING, LASTRENTED, REF, DIRECTOR, RELYEAR, COSTPRICE, "
@@ -138,7 +138,7 @@ std::optional<ItemRecord> loadItem(const QSqlDatabase& db, int filmId)
     return r;
 }
 
-void insertItem(const QSqlDatabase& db, ItemRecord& item)
+void insertItem(const db::Database& db, ItemRecord& item)
 {
     const int filmId = int(db::nextKey(db, QStringLiteral("GEN_INVENTORY_ID")));
     db::Query q(db, QStringLiteral(
@@ -153,7 +153,7 @@ void insertItem(const QSqlDatabase& db, ItemRecord& item)
     item.filmId = filmId;
 }
 
-void updateItem(const QSqlDatabase& db, const ItemRecord& item)
+void updateItem(const db::Database& db, const ItemRecord& item)
 {
     db::Query q(db, QStringLiteral(
                         "UPDATE INVENTORY SET TITLE = :title, CATID = :catid, GENRE = :genre, RATING = :rating, "
@@ -169,7 +169,7 @@ void updateItem(const QSqlDatabase& db, const ItemRecord& item)
         throw db::Error(QStringLiteral("Record not found"));
 }
 
-void saveItem(const QSqlDatabase& db, ItemRecord& item)
+void saveItem(const db::Database& db, ItemRecord& item)
 {
     ItemRecord written = item;
     db::Transaction tx(db);
@@ -181,12 +181,12 @@ void saveItem(const QSqlDatabase& db, ItemRecord& item)
     item = written;
 }
 
-QString suggestedItemReference(const QSqlDatabase& db)
+QString suggestedItemReference(const db::Database& db)
 {
     return QString::number(db::currentKey(db, QStringLiteral("GEN_INVENTORY_ID")) + 1);
 }
 
-std::optional<int> findItemByReference(const QSqlDatabase& db, const QString& reference, ItemScope scope)
+std::optional<int> findItemByReference(const db::Database& db, const QString& reference, ItemScope scope)
 {
     const QString sql = scope == ItemScope::ForSale
                             ? QStringLiteral("SELECT FILMID FROM INVENTORY WHERE STATE = 1 AND LOWER(REF) = LOWER(:ref)")
@@ -198,7 +198,7 @@ std::optional<int> findItemByReference(const QSqlDatabase& db, const QString& re
     return q.toInt(QStringLiteral("FILMID"));
 }
 
-bool itemReferenceTaken(const QSqlDatabase& db, const QString& reference, int exceptFilmId)
+bool itemReferenceTaken(const db::Database& db, const QString& reference, int exceptFilmId)
 {
     db::Query q(db, QStringLiteral("SELECT FIRST 1 FILMID FROM INVENTORY WHERE LOWER(REF) = LOWER(:ref) "
                                    "AND FILMID <> :filmid"));
@@ -206,7 +206,7 @@ bool itemReferenceTaken(const QSqlDatabase& db, const QString& reference, int ex
     return q.next();
 }
 
-int countCopies(const QSqlDatabase& db, const QString& title)
+int countCopies(const db::Database& db, const QString& title)
 {
     db::Query q(db, QStringLiteral("SELECT COUNT(*) AS NUM FROM INVENTORY WHERE ") + sameTitleCondition({}, title));
     if (!title.isEmpty())
@@ -222,14 +222,14 @@ QString copyCountText(int copies)
     return QStringLiteral("There are %1 items with this title.").arg(copies);
 }
 
-bool isRentedOut(const QSqlDatabase& db, int filmId)
+bool isRentedOut(const db::Database& db, int filmId)
 {
     db::Query q(db, QStringLiteral("SELECT FIRST 1 FILMID FROM FILMLOG WHERE RETURNED = 0 AND FILMID = :filmid"));
     q.bind(QStringLiteral("filmid"), filmId).exec();
     return q.next();
 }
 
-bool anyCopyRentedOut(const QSqlDatabase& db, const QString& title)
+bool anyCopyRentedOut(const db::Database& db, const QString& title)
 {
     // Copies by the title index, each probed on the rental-line index.
     db::Query q(db, QStringLiteral("SELECT FIRST 1 I.FILMID FROM INVENTORY I WHERE ") +
@@ -241,7 +241,7 @@ bool anyCopyRentedOut(const QSqlDatabase& db, const QString& title)
     return q.next();
 }
 
-QList<CategoryEntry> listCategories(const QSqlDatabase& db)
+QList<CategoryEntry> listCategories(const db::Database& db)
 {
     db::Query q(db, QStringLiteral("SELECT CATID, NAME FROM MEDIACATEGORY ORDER BY NAME, CATID"));
     q.exec();
@@ -251,14 +251,14 @@ QList<CategoryEntry> listCategories(const QSqlDatabase& db)
     return out;
 }
 
-bool categoryExists(const QSqlDatabase& db, int catId)
+bool categoryExists(const db::Database& db, int catId)
 {
     db::Query q(db, QStringLiteral("SELECT CATID FROM MEDIACATEGORY WHERE CATID = :catid"));
     q.bind(QStringLiteral("catid"), catId).exec();
     return q.next();
 }
 
-ItemPricing itemPricing(const QSqlDatabase& db, std::optional<int> catId)
+ItemPricing itemPricing(const db::Database& db, std::optional<int> catId)
 {
     ItemPricing p;
     if (!catId)

@@ -7,7 +7,7 @@
 
 #include <QDate>
 #include <QList>
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -64,22 +64,22 @@ struct ItemRecord {
     bool operator==(const ItemRecord&) const = default;
 };
 
-std::optional<ItemRecord> loadItem(const QSqlDatabase& db, int filmId);
+std::optional<ItemRecord> loadItem(const db::Database& db, int filmId);
 
 // Inserts the item under a new key from GEN_INVENTORY_ID (written into
 // item.filmId). Runs inside the caller's transaction.
-void insertItem(const QSqlDatabase& db, ItemRecord& item);
+void insertItem(const db::Database& db, ItemRecord& item);
 
 // Writes the columns the item dialog edits of an existing item; AVAIL and
 // LASTRENTED belong to the rental and return postings and are left as
 // they are. Runs inside the caller's transaction; a vanished item throws.
-void updateItem(const QSqlDatabase& db, const ItemRecord& item);
+void updateItem(const db::Database& db, const ItemRecord& item);
 
 // Inserts (new item) or updates it, in one transaction of its own.
-void saveItem(const QSqlDatabase& db, ItemRecord& item);
+void saveItem(const db::Database& db, ItemRecord& item);
 
 // The reference offered for a new item: GEN_INVENTORY_ID's current value + 1.
-QString suggestedItemReference(const QSqlDatabase& db);
+QString suggestedItemReference(const db::Database& db);
 
 // Which items a reference look-up may find.
 enum class ItemScope {
@@ -89,12 +89,12 @@ enum class ItemScope {
 
 // FILMID of the item with this reference (trimmed, letter case ignored)
 // within the scope, or nullopt.
-std::optional<int> findItemByReference(const QSqlDatabase& db, const QString& reference,
+std::optional<int> findItemByReference(const db::Database& db, const QString& reference,
                                        ItemScope scope = ItemScope::All);
 
 // True when another item than `exceptFilmId` (0: none) has this reference,
 // letter case ignored.
-bool itemReferenceTaken(const QSqlDatabase& db, const QString& reference, int exceptFilmId = 0);
+bool itemReferenceTaken(const db::Database& db, const QString& reference, int exceptFilmId = 0);
 
 // The condition "same title as `title`" on INVENTORY (columns prefixed by
 // `alias`, e.g. "I."): exact, letter case included, bound as :title; an
@@ -102,22 +102,22 @@ bool itemReferenceTaken(const QSqlDatabase& db, const QString& reference, int ex
 QString sameTitleCondition(const QString& alias, const QString& title);
 
 // Copies of a title, letter case included.
-int countCopies(const QSqlDatabase& db, const QString& title);
+int countCopies(const db::Database& db, const QString& title);
 // "There is only 1 item with this title." / "There are N items with this title."
 QString copyCountText(int copies);
 
 // True when the item is out on an unreturned rental.
-bool isRentedOut(const QSqlDatabase& db, int filmId);
+bool isRentedOut(const db::Database& db, int filmId);
 // True when any copy with exactly this title is out on an unreturned rental.
-bool anyCopyRentedOut(const QSqlDatabase& db, const QString& title);
+bool anyCopyRentedOut(const db::Database& db, const QString& title);
 
 // A rental category as the item dialog lists it.
 struct CategoryEntry {
     int catId = 0;
     QString name;
 };
-QList<CategoryEntry> listCategories(const QSqlDatabase& db); // by name
-bool categoryExists(const QSqlDatabase& db, int catId);
+QList<CategoryEntry> listCategories(const db::Database& db); // by name
+bool categoryExists(const db::Database& db, int catId);
 
 // The values shown with an item for its category.
 struct ItemPricing {
@@ -130,6 +130,6 @@ struct ItemPricing {
 // missing or below 1, 0 when no category has it, otherwise DAY<n> for
 // n = DEFAULTT (1 to 7) whatever the category's SCHEME, empty for other
 // DEFAULTT values.
-ItemPricing itemPricing(const QSqlDatabase& db, std::optional<int> catId);
+ItemPricing itemPricing(const db::Database& db, std::optional<int> catId);
 
 } // namespace catalogue

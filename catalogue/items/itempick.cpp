@@ -2,7 +2,7 @@
 
 namespace catalogue {
 
-std::optional<int> pickItemByReference(const QSqlDatabase& db, const QString& typed, ItemScope scope,
+std::optional<int> pickItemByReference(const db::Database& db, const QString& typed, ItemScope scope,
                                        rk::Prompter& prompter)
 {
     if (const auto filmId = findItemByReference(db, typed, scope))

@@ -13,7 +13,7 @@ namespace catalogue {
 // warning icon): "The item # you have entered does not exist!", or for the
 // for-sale scope "The item # you have entered does not exist or the item
 // has not been marked for sale. Set the items state to 'For Sale'!".
-std::optional<int> pickItemByReference(const QSqlDatabase& db, const QString& typed, ItemScope scope,
+std::optional<int> pickItemByReference(const db::Database& db, const QString& typed, ItemScope scope,
                                        rk::Prompter& prompter);
 
 } // namespace catalogue

@@ -48,7 +48,7 @@ int columnIndex(ItemSearchField field)
 
 } // namespace
 
-db::Query itemSearchQuery(const QSqlDatabase& db, ItemScope scope, ItemSearchField field, const QString& text)
+db::Query itemSearchQuery(const db::Database& db, ItemScope scope, ItemSearchField field, const QString& text)
 {
     const QString column = columnOf(field);
     const QString term = searchTerm(text);
@@ -64,7 +64,7 @@ db::Query itemSearchQuery(const QSqlDatabase& db, ItemScope scope, ItemSearchFie
     return q;
 }
 
-void loadItemSearch(const QSqlDatabase& db, ItemScope scope, SearchIndex& index)
+void loadItemSearch(const db::Database& db, ItemScope scope, SearchIndex& index)
 {
     db::Query q(db, kSelectItems + QStringLiteral("WHERE ") + baseFilter(scope));
     index.load(q);
@@ -101,7 +101,7 @@ ItemSearchRow itemSearchRow(const db::Query& q)
     return r;
 }
 
-QList<ItemSearchRow> searchItems(const QSqlDatabase& db, ItemScope scope, ItemSearchField field, const QString& text)
+QList<ItemSearchRow> searchItems(const db::Database& db, ItemScope scope, ItemSearchField field, const QString& text)
 {
     db::Query q = itemSearchQuery(db, scope, field, text);
     QList<ItemSearchRow> out;

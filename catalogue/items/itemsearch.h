@@ -27,7 +27,7 @@ struct ItemSearchOptions {
 // The columns of the result, in this order: REF, TITLE, RATING, ACTORS,
 // GENRE, AVAIL, FILMID; sorted by the field, ascending. An empty text
 // (after lower-casing and trimming) lists every item of the scope.
-db::Query itemSearchQuery(const QSqlDatabase& db, ItemScope scope, ItemSearchField field, const QString& text);
+db::Query itemSearchQuery(const db::Database& db, ItemScope scope, ItemSearchField field, const QString& text);
 
 // One row of the result.
 struct ItemSearchRow {
@@ -35,14 +35,14 @@ struct ItemSearchRow {
     QString ref, title, rating, actors, genre, avail;
 };
 ItemSearchRow itemSearchRow(const db::Query& q);
-QList<ItemSearchRow> searchItems(const QSqlDatabase& db, ItemScope scope, ItemSearchField field,
+QList<ItemSearchRow> searchItems(const db::Database& db, ItemScope scope, ItemSearchField field,
                                  const QString& text);
 
 // The window reads the items of its scope once (loadItemSearch, the columns
 // above) and narrows them in memory on each keystroke (findItems): the same
 // rows in the same order as itemSearchQuery for that field and text.
 // Throws db::Error.
-void loadItemSearch(const QSqlDatabase& db, ItemScope scope, SearchIndex& index);
+void loadItemSearch(const db::Database& db, ItemScope scope, SearchIndex& index);
 // Rows of `index` listed for `text` in `field`.
 std::vector<int> findItems(const SearchIndex& index, ItemSearchField field, const QString& text);
 ItemSearchRow itemSearchRow(const SearchIndex& index, int row);

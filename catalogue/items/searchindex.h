@@ -17,8 +17,6 @@
 #include "db/query.h"
 
 #include <QAbstractTableModel>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -70,14 +68,12 @@ public:
     // db::Error). The statement need not sort: order() does.
     void load(db::Query& query)
     {
-        QSqlQuery& q = query.raw();
-        q.setForwardOnly(true); // no copy of the rows inside the driver
         query.exec();
         SearchIndex fresh;
-        fresh.m_columns = q.record().count();
-        while (q.next()) {
+        fresh.m_columns = query.columnCount();
+        while (query.next()) {
             for (int c = 0; c < fresh.m_columns; ++c) {
-                const QVariant v = q.value(c);
+                const QVariant v = query.value(c);
                 fresh.m_null.push_back(v.isNull());
                 fresh.m_cells.push_back(v.isNull() ? QString() : v.toString());
             }

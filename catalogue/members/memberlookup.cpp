@@ -11,7 +11,7 @@ bool fitsMemberId(const QString& id)
     return id.toUcs4().size() <= kMemberIdLength;
 }
 
-std::optional<int> findMemberByNumber(const QSqlDatabase& db, const QString& typed)
+std::optional<int> findMemberByNumber(const db::Database& db, const QString& typed)
 {
     // A text longer than any stored ID matches none (and would not fit the
     // parameter, which takes the column's length).
@@ -82,7 +82,7 @@ int columnIndex(MemberSearchField field)
 
 } // namespace
 
-db::Query searchMembers(const QSqlDatabase& db, MemberSearchField field, const QString& text)
+db::Query searchMembers(const db::Database& db, MemberSearchField field, const QString& text)
 {
     const QString column = memberSearchColumn(field);
     const QString t = searchText(text);
@@ -99,7 +99,7 @@ db::Query searchMembers(const QSqlDatabase& db, MemberSearchField field, const Q
     return q;
 }
 
-void loadMemberSearch(const QSqlDatabase& db, SearchIndex& index)
+void loadMemberSearch(const db::Database& db, SearchIndex& index)
 {
     db::Query q(db, kSelectMembers);
     index.load(q);

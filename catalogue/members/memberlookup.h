@@ -7,7 +7,7 @@
 #include "catalogue/items/searchindex.h"
 #include "db/query.h"
 
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,7 +20,7 @@ inline constexpr int kMemberIdLength = 60;
 bool fitsMemberId(const QString& id);
 
 // SUBSID of the member whose ID is `typed` (trimmed, letter case ignored).
-std::optional<int> findMemberByNumber(const QSqlDatabase& db, const QString& typed);
+std::optional<int> findMemberByNumber(const db::Database& db, const QString& typed);
 
 // The fields of the search window's "Field" list, in its order.
 enum class MemberSearchField { FirstName, LastName, Tel, Email, Id };
@@ -36,13 +36,13 @@ QString memberLikePattern(const QString& text);
 // them when the trimmed text is empty, else those whose field contains the
 // text ignoring letter case. Columns ID, FIRSTNAME, LASTNAME, INITIAL,
 // SUBSID, TEL, EMAIL. Returns the executed query (rows not yet fetched).
-db::Query searchMembers(const QSqlDatabase& db, MemberSearchField field, const QString& text);
+db::Query searchMembers(const db::Database& db, MemberSearchField field, const QString& text);
 
 // The window reads every member once (loadMemberSearch, the columns above)
 // and narrows them in memory on each keystroke (findMembers): the same rows
 // in the same order as searchMembers for that field and text.
 // Throws db::Error.
-void loadMemberSearch(const QSqlDatabase& db, SearchIndex& index);
+void loadMemberSearch(const db::Database& db, SearchIndex& index);
 // Rows of `index` listed for `text` in `field`.
 std::vector<int> findMembers(const SearchIndex& index, MemberSearchField field, const QString& text);
 // Index columns of the member's ID and SUBSID.

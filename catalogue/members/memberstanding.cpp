@@ -4,7 +4,7 @@
 
 namespace catalogue {
 
-MemberStanding memberStanding(const QSqlDatabase& db, int subsid, const QDateTime& now)
+MemberStanding memberStanding(const db::Database& db, int subsid, const QDateTime& now)
 {
     MemberStanding s;
     // The member's transactions by SUBSID, then their lines by TRANSID,

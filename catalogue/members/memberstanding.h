@@ -5,7 +5,7 @@
 #include "money/currency.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
+#include "db/connection.h"
 
 namespace catalogue {
 
@@ -18,6 +18,6 @@ struct MemberStanding {
 // Reads the member's standing. `now` is the store's wall time (the
 // session clock). An unknown member has nothing out and a zero balance.
 // Throws db::Error.
-MemberStanding memberStanding(const QSqlDatabase& db, int subsid, const QDateTime& now);
+MemberStanding memberStanding(const db::Database& db, int subsid, const QDateTime& now);
 
 } // namespace catalogue

@@ -48,7 +48,7 @@ std::optional<int> singleKey(db::Query& q)
 
 } // namespace
 
-std::optional<ProductRecord> loadProduct(const QSqlDatabase& db, int prodId)
+std::optional<ProductRecord> loadProduct(const db::Database& db, int prodId)
 {
     db::Query q(db, QStringLiteral("SELECT PRODID, ID, NAME, PRICE, CATEGORY, INFO, STOCKLEVEL, REORDERLEVEL, "
                                    "ORDERLEVEL, SUPPLIER, SPHONE, SUPSTOCKNUMBER FROM PRODUCTS WHERE PRODID = :prodid"));
@@ -71,7 +71,7 @@ std::optional<ProductRecord> loadProduct(const QSqlDatabase& db, int prodId)
     return p;
 }
 
-ProductRecord newProductRecord(const QSqlDatabase& db)
+ProductRecord newProductRecord(const db::Database& db)
 {
     ProductRecord p;
     p.id = QString::number(db::currentKey(db, QStringLiteral("GEN_PRODUCTS_ID")) + 1);
@@ -82,7 +82,7 @@ ProductRecord newProductRecord(const QSqlDatabase& db)
     return p;
 }
 
-void saveProduct(const QSqlDatabase& db, ProductRecord& product)
+void saveProduct(const db::Database& db, ProductRecord& product)
 {
     db::Transaction tx(db);
     if (product.isNew()) {
@@ -112,7 +112,7 @@ void saveProduct(const QSqlDatabase& db, ProductRecord& product)
     tx.commit();
 }
 
-bool deleteProduct(const QSqlDatabase& db, int prodId)
+bool deleteProduct(const db::Database& db, int prodId)
 {
     db::Transaction tx(db);
     db::Query q(db, QStringLiteral("DELETE FROM PRODUCTS WHERE PRODID = :prodid"));
@@ -122,7 +122,7 @@ bool deleteProduct(const QSqlDatabase& db, int prodId)
     return deleted;
 }
 
-QStringList productCategories(const QSqlDatabase& db)
+QStringList productCategories(const db::Database& db)
 {
     db::Query q(db, QStringLiteral("SELECT DISTINCT CATEGORY FROM PRODUCTS WHERE CATEGORY <> '' ORDER BY CATEGORY ASC"));
     q.exec();
@@ -132,21 +132,21 @@ QStringList productCategories(const QSqlDatabase& db)
     return out;
 }
 
-std::optional<int> findProductByReference(const QSqlDatabase& db, const QString& reference)
+std::optional<int> findProductByReference(const db::Database& db, const QString& reference)
 {
     db::Query q(db, QStringLiteral("SELECT FIRST 1 PRODID FROM PRODUCTS WHERE LOWER(ID) = LOWER(:ref)"));
     q.bind(QStringLiteral("ref"), reference.trimmed());
     return singleKey(q);
 }
 
-bool productReferenceExists(const QSqlDatabase& db, const QString& reference)
+bool productReferenceExists(const db::Database& db, const QString& reference)
 {
     db::Query q(db, QStringLiteral("SELECT FIRST 1 PRODID FROM PRODUCTS WHERE LOWER(ID) = LOWER(:ref)"));
     q.bind(QStringLiteral("ref"), reference);
     return singleKey(q).has_value();
 }
 
-bool productReferenceUsedByOther(const QSqlDatabase& db, const QString& reference, int prodId)
+bool productReferenceUsedByOther(const db::Database& db, const QString& reference, int prodId)
 {
     // The case-blind condition lets the expression index find the
     // candidates; the exact one decides.
@@ -158,7 +158,7 @@ bool productReferenceUsedByOther(const QSqlDatabase& db, const QString& referenc
     return singleKey(q).has_value();
 }
 
-std::optional<int> productAfterMove(const QSqlDatabase& db, int fromProdId, ProductMove move)
+std::optional<int> productAfterMove(const db::Database& db, int fromProdId, ProductMove move)
 {
     if (fromProdId == 0 && move == ProductMove::Prior)
         move = ProductMove::Last;

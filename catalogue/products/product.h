@@ -5,7 +5,7 @@
 
 #include "money/currency.h"
 
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -40,40 +40,40 @@ struct ProductRecord {
     bool operator==(const ProductRecord&) const = default;
 };
 
-std::optional<ProductRecord> loadProduct(const QSqlDatabase& db, int prodId);
+std::optional<ProductRecord> loadProduct(const db::Database& db, int prodId);
 
 // A new product's starting values: the suggested reference
 // (GEN_PRODUCTS_ID's current value + 1), price 0, every level 0.
-ProductRecord newProductRecord(const QSqlDatabase& db);
+ProductRecord newProductRecord(const db::Database& db);
 
 // Inserts (new product: PRODID from GEN_PRODUCTS_ID, TAXED 0) or updates
 // it, in one transaction; `product.prodId` holds the key afterwards.
-void saveProduct(const QSqlDatabase& db, ProductRecord& product);
+void saveProduct(const db::Database& db, ProductRecord& product);
 
 // Deletes the product row only (sale lines keep their PRODID). False when
 // it was already gone. One transaction.
-bool deleteProduct(const QSqlDatabase& db, int prodId);
+bool deleteProduct(const db::Database& db, int prodId);
 
 // The names for the "Category" list: the distinct non-empty categories of
 // the products, ascending.
-QStringList productCategories(const QSqlDatabase& db);
+QStringList productCategories(const db::Database& db);
 
 // PRODID of the product with this reference (trimmed, letter case
 // ignored), or nullopt.
-std::optional<int> findProductByReference(const QSqlDatabase& db, const QString& reference);
+std::optional<int> findProductByReference(const db::Database& db, const QString& reference);
 
 // A new product's duplicate check: any product with this reference,
 // letter case ignored.
-bool productReferenceExists(const QSqlDatabase& db, const QString& reference);
+bool productReferenceExists(const db::Database& db, const QString& reference);
 // An edited product's duplicate check: another product with exactly this
 // reference, letter case included.
-bool productReferenceUsedByOther(const QSqlDatabase& db, const QString& reference, int prodId);
+bool productReferenceUsedByOther(const db::Database& db, const QString& reference, int prodId);
 
 // The record navigator's moves, in PRODID order.
 enum class ProductMove { First, Prior, Next, Last };
 // The product the move lands on from `fromProdId` (0: a new product, from
 // which Prior and Next behave as Last and First), or nullopt when there is
 // none (an empty table, or the end of it).
-std::optional<int> productAfterMove(const QSqlDatabase& db, int fromProdId, ProductMove move);
+std::optional<int> productAfterMove(const db::Database& db, int fromProdId, ProductMove move);
 
 } // namespace catalogue

@@ -3,7 +3,7 @@
 
 namespace catalogue {
 
-std::optional<int> pickProductByReference(const QSqlDatabase& db, const QString& typed, rk::Prompter& prompter)
+std::optional<int> pickProductByReference(const db::Database& db, const QString& typed, rk::Prompter& prompter)
 {
     if (const auto prodId = findProductByReference(db, typed))
         return prodId;

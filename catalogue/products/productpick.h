@@ -4,13 +4,13 @@
 
 #include "common/prompter.h"
 
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <optional>
 
 namespace catalogue {
 
 // PRODID of the product, or nullopt after "The item # you have entered
 // does not exist!" (caption "Quorvane", warning icon).
-std::optional<int> pickProductByReference(const QSqlDatabase& db, const QString& typed, rk::Prompter& prompter);
+std::optional<int> pickProductByReference(const db::Database& db, const QString& typed, rk::Prompter& prompter);
 
 } // namespace catalogue

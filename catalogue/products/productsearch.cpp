@@ -25,7 +25,7 @@ const QStringList& productSearchFieldNames()
     return names;
 }
 
-db::Query productSearchQuery(const QSqlDatabase& db, ProductSearchField field, const QString& text)
+db::Query productSearchQuery(const db::Database& db, ProductSearchField field, const QString& text)
 {
     const QString column = columnOf(field);
     const QString term = searchTerm(text);
@@ -52,7 +52,7 @@ ProductSearchRow productSearchRow(const db::Query& q)
     return r;
 }
 
-QList<ProductSearchRow> searchProducts(const QSqlDatabase& db, ProductSearchField field, const QString& text)
+QList<ProductSearchRow> searchProducts(const db::Database& db, ProductSearchField field, const QString& text)
 {
     db::Query q = productSearchQuery(db, field, text);
     QList<ProductSearchRow> out;

@@ -25,7 +25,7 @@ enum class ProductSearchMode {
 // The columns of the result, in this order: ID, NAME, CATEGORY, SUPPLIER,
 // STOCKLEVEL, PRODID; sorted by the field, ascending. An empty text (after
 // lower-casing and trimming) lists every product.
-db::Query productSearchQuery(const QSqlDatabase& db, ProductSearchField field, const QString& text);
+db::Query productSearchQuery(const db::Database& db, ProductSearchField field, const QString& text);
 
 struct ProductSearchRow {
     int prodId = 0;
@@ -33,7 +33,7 @@ struct ProductSearchRow {
     int stockLevel = 0; // NULL reads as 0
 };
 ProductSearchRow productSearchRow(const db::Query& q);
-QList<ProductSearchRow> searchProducts(const QSqlDatabase& db, ProductSearchField field, const QString& text);
+QList<ProductSearchRow> searchProducts(const db::Database& db, ProductSearchField field, const QString& text);
 
 // The window's answer.
 struct ProductChoice {

@@ -6,8 +6,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 
 namespace catalogue {
@@ -36,7 +34,7 @@ ProductSearchDialog::ProductSearchDialog(rk::Session& session, ProductSearchMode
     m_prompter = prompter;
 
     setWindowTitle(QStringLiteral("Select Product"));
-    m_model = new QSqlQueryModel(this);
+    m_model = new db::RowsModel(this);
     m_frame = rk::SearchWindowFrame::build(this, productSearchFieldNames(), int(kDefaultProductSearchField), 200,
                                            m_model);
     m_frame.grid->horizontalHeader()->setStretchLastSection(true);
@@ -60,7 +58,7 @@ void ProductSearchDialog::runSearch(const QString& text)
 {
     try {
         db::Query q = productSearchQuery(m_session.db, ProductSearchField(m_frame.field->currentIndex()), text);
-        m_model->setQuery(std::move(q.raw()));
+        m_model->load(q);
     } catch (const db::Error& e) {
         m_model->clear();
         m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
@@ -79,14 +77,14 @@ void ProductSearchDialog::okClicked()
 {
     std::optional<ProductSearchRow> row;
     if (const int current = m_frame.currentRow(); current >= 0) {
-        const QSqlRecord rec = m_model->record(current);
+        auto value = [&](const char* column) { return m_model->value(current, QString::fromLatin1(column)); };
         ProductSearchRow r;
-        r.prodId = rec.value(QStringLiteral("PRODID")).toInt();
-        r.id = rec.value(QStringLiteral("ID")).toString();
-        r.name = rec.value(QStringLiteral("NAME")).toString();
-        r.category = rec.value(QStringLiteral("CATEGORY")).toString();
-        r.supplier = rec.value(QStringLiteral("SUPPLIER")).toString();
-        r.stockLevel = rec.value(QStringLiteral("STOCKLEVEL")).toInt();
+        r.prodId = value("PRODID").toInt();
+        r.id = value("ID").toString();
+        r.name = value("NAME").toString();
+        r.category = value("CATEGORY").toString();
+        r.supplier = value("SUPPLIER").toString();
+        r.stockLevel = value("STOCKLEVEL").toInt();
         row = r;
     }
     m_choice = acceptProductChoice(row ? &*row : nullptr, m_mode, *m_prompter);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-class QSqlQueryModel;
+#include "db/rowsmodel.h"
 
 namespace catalogue {
 
@@ -48,7 +48,7 @@ private:
     std::unique_ptr<rk::Prompter> m_ownPrompter;
     rk::Prompter* m_prompter;
     std::optional<ProductChoice> m_choice;
-    QSqlQueryModel* m_model = nullptr;
+    db::RowsModel* m_model = nullptr;
     rk::SearchWindowFrame m_frame;
 };
 

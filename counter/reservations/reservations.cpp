@@ -18,7 +18,7 @@ std::optional<Collision> firstReservation(db::Query& q)
     return Collision{q.toInt(QStringLiteral("RESID")), q.date(QStringLiteral("RENTALDATE"))};
 }
 
-bool anyRow(const QSqlDatabase& db, const QString& sql)
+bool anyRow(const db::Database& db, const QString& sql)
 {
     db::Query q(db, sql);
     q.exec();
@@ -27,7 +27,7 @@ bool anyRow(const QSqlDatabase& db, const QString& sql)
 
 } // namespace
 
-std::optional<Collision> findOwnReservation(const QSqlDatabase& db, int filmId, int subsId, const QDate& from,
+std::optional<Collision> findOwnReservation(const db::Database& db, int filmId, int subsId, const QDate& from,
                                             const QDate& to)
 {
     db::Query q(db, QStringLiteral("SELECT RESID, RENTALDATE FROM RESERVATIONS WHERE FILMID = :film "
@@ -40,7 +40,7 @@ std::optional<Collision> findOwnReservation(const QSqlDatabase& db, int filmId, 
     return firstReservation(q);
 }
 
-std::optional<Collision> findAnyReservation(const QSqlDatabase& db, int filmId, const QDate& from, const QDate& to)
+std::optional<Collision> findAnyReservation(const db::Database& db, int filmId, const QDate& from, const QDate& to)
 {
     db::Query q(db, QStringLiteral("SELECT RESID, RENTALDATE FROM RESERVATIONS WHERE FILMID = :film "
                                    "AND RENTALDATE >= :dfrom AND RENTALDATE <= :dto ORDER BY RENTALDATE, RESID"));
@@ -48,7 +48,7 @@ std::optional<Collision> findAnyReservation(const QSqlDatabase& db, int filmId, 
     return firstReservation(q);
 }
 
-bool isFreeOn(const QSqlDatabase& db, int filmId, const QDate& date)
+bool isFreeOn(const db::Database& db, int filmId, const QDate& date)
 {
     db::Query q(db, QStringLiteral("SELECT AVAIL, DUE FROM INVENTORY WHERE FILMID = :film"));
     q.bind(QStringLiteral("film"), filmId).exec();
@@ -249,19 +249,19 @@ std::optional<int> ReservationEntry::submit(const ReservationDraft& d)
     return post(d, *back);
 }
 
-bool anyMember(const QSqlDatabase& db)
+bool anyMember(const db::Database& db)
 {
     return anyRow(db, QStringLiteral("SELECT FIRST 1 SUBSID FROM SUBSCRIBERS"));
 }
 
-bool anyItem(const QSqlDatabase& db)
+bool anyItem(const db::Database& db)
 {
     return anyRow(db, QStringLiteral("SELECT FIRST 1 FILMID FROM INVENTORY"));
 }
 
 // ---- The list -------------------------------------------------------------
 
-QList<ReservationRow> listReservations(const QSqlDatabase& db, const QDate& from, const QDate& to)
+QList<ReservationRow> listReservations(const db::Database& db, const QDate& from, const QDate& to)
 {
     db::Query q(db, QStringLiteral(
                         "SELECT R.RESID, R.RENTALDATE, R.DUEDATE, I.REF, I.TITLE, S.ID, S.FIRSTNAME, S.LASTNAME "

@@ -8,7 +8,7 @@
 
 #include <QDate>
 #include <QList>
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QString>
 #include <optional>
 
@@ -28,17 +28,17 @@ struct Collision {
 
 // A reservation of item `filmId` by member `subsId` whose RENTALDATE lies
 // from `from` to `to` (both included).
-std::optional<Collision> findOwnReservation(const QSqlDatabase& db, int filmId, int subsId, const QDate& from,
+std::optional<Collision> findOwnReservation(const db::Database& db, int filmId, int subsId, const QDate& from,
                                             const QDate& to);
 
 // A reservation of item `filmId` by anyone whose RENTALDATE lies from
 // `from` to `to` (both included).
-std::optional<Collision> findAnyReservation(const QSqlDatabase& db, int filmId, const QDate& from, const QDate& to);
+std::optional<Collision> findAnyReservation(const db::Database& db, int filmId, const QDate& from, const QDate& to);
 
 // True when item `filmId` is free on `date`: AVAIL is exactly "Available",
 // or the item is due back (INVENTORY.DUE) before that date. A missing item
 // is not free.
-bool isFreeOn(const QSqlDatabase& db, int filmId, const QDate& date);
+bool isFreeOn(const db::Database& db, int filmId, const QDate& date);
 
 // Deletes reservation `resId` in its own transaction; notifies Reservations.
 void deleteReservation(Session& session, int resId);
@@ -125,8 +125,8 @@ private:
 };
 
 // True when the store has at least one member / rental item.
-bool anyMember(const QSqlDatabase& db);
-bool anyItem(const QSqlDatabase& db);
+bool anyMember(const db::Database& db);
+bool anyItem(const db::Database& db);
 
 // ---- The list -------------------------------------------------------------
 
@@ -142,7 +142,7 @@ struct ReservationRow {
 };
 
 // The reservations whose RENTALDATE lies from `from` to `to`, by date.
-QList<ReservationRow> listReservations(const QSqlDatabase& db, const QDate& from, const QDate& to);
+QList<ReservationRow> listReservations(const db::Database& db, const QDate& from, const QDate& to);
 
 inline const QString kWrongRange = QStringLiteral("The date range is incorrect!");
 inline const QString kDeleteQuestion = QStringLiteral("Are you sure you want to delete the selected reservation?");

@@ -13,7 +13,7 @@ using rk::test::TestStore;
 namespace {
 
 // Column name -> Firebird type text ("VARCHAR(60)", "NUMERIC(18,4)", ...).
-QMap<QString, QString> columnsOf(const QSqlDatabase& db, const QString& table)
+QMap<QString, QString> columnsOf(const db::Database& db, const QString& table)
 {
     db::Query q(db, QStringLiteral(
         "SELECT TRIM(RF.RDB$FIELD_NAME) AS NAME, F.RDB$FIELD_TYPE AS T, F.RDB$FIELD_SUB_TYPE AS ST, "
@@ -42,7 +42,7 @@ QMap<QString, QString> columnsOf(const QSqlDatabase& db, const QString& table)
     return out;
 }
 
-QSet<QString> names(const QSqlDatabase& db, const QString& sql)
+QSet<QString> names(const db::Database& db, const QString& sql)
 {
     db::Query q(db, sql);
     q.exec();

@@ -13,7 +13,7 @@ namespace {
 
 // The store as an older version left it: no RENEWALS, no return times,
 // FILMLOG.DUEDATE a DATE without TEST, no audit tables, no PREPAID.
-void buildOldStore(const QSqlDatabase& db)
+void buildOldStore(const db::Database& db)
 {
     const QStringList ddl = {
         "CREATE DOMAIN D_BOOL AS SMALLINT DEFAULT 0 NOT NULL CHECK (VALUE IN (0,1))",
@@ -59,7 +59,7 @@ void buildOldStore(const QSqlDatabase& db)
 }
 
 // Every user relation, field, type, index, trigger and generator, as text.
-QString metadata(const QSqlDatabase& db)
+QString metadata(const db::Database& db)
 {
     QStringList out;
     db::Query f(db, QStringLiteral(
@@ -87,7 +87,7 @@ struct OldStore {
     OldStore()
     {
         db::prepareEmbeddedEngine(QDir::tempPath() + QStringLiteral("/reelkeeper-test-runtime"));
-        const QString path = dir.path() + QStringLiteral("/OLD.FDB");
+        const QString path = rk::test::newStorePath(QStringLiteral("OLD"));
         db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
         db::ConnectionParams p;
         p.databasePath = path;
@@ -101,7 +101,7 @@ struct OldStore {
 TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
 {
     OldStore old;
-    const QSqlDatabase db = old.conn.database();
+    const db::Database db = old.conn.database();
 
     ASSERT_EQ(db::upgradeSchema(db), db::UpgradeResult::Current);
     db::ensurePrepaid(db);
@@ -153,7 +153,7 @@ TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
 TEST(Upgrade, SecondRunChangesNothing)
 {
     OldStore old;
-    const QSqlDatabase db = old.conn.database();
+    const db::Database db = old.conn.database();
     ASSERT_EQ(db::upgradeSchema(db), db::UpgradeResult::Current);
     db::ensurePrepaid(db);
     const QString first = metadata(db);

@@ -4,7 +4,6 @@
 #include "db/query.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
 
 namespace rk::offers {
 
@@ -17,7 +16,7 @@ QString counterColumn(int catId, bool perCategory)
 
 } // namespace
 
-int OfferEngine::pointsCounter(const QSqlDatabase& db, int subsId, int catId, bool perCategory)
+int OfferEngine::pointsCounter(const db::Database& db, int subsId, int catId, bool perCategory)
 {
     // The per-category columns come and go with the categories: read the
     // whole row and look the column up by name.
@@ -26,7 +25,7 @@ int OfferEngine::pointsCounter(const QSqlDatabase& db, int subsId, int catId, bo
     if (!q.next())
         return 0;
     const QString col = counterColumn(catId, perCategory);
-    if (q.raw().record().indexOf(col) < 0)
+    if (!q.hasColumn(col))
         return 0;
     return q.toInt(col, 0);
 }
@@ -57,7 +56,7 @@ RemovedLine OfferEngine::removeLine(Basket& basket, int row)
     return r;
 }
 
-void postPendingPoints(const QSqlDatabase& db, const PendingPoints& p)
+void postPendingPoints(const db::Database& db, const PendingPoints& p)
 {
     // The column is PTS or A followed by a category number, never typed text.
     static const QRegularExpression valid(QStringLiteral("^(PTS|A[0-9]+)$"));

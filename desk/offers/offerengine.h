@@ -18,7 +18,7 @@
 #include "desk/offers/basket.h"
 #include "desk/offers/offerrules.h"
 
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <vector>
 
 namespace rk {
@@ -53,7 +53,7 @@ public:
 
     // The member's offer-1 counter: column PTS, or A<catId> when `perCategory`;
     // a missing row, column or value counts 0.
-    static int pointsCounter(const QSqlDatabase& db, int subsId, int catId, bool perCategory);
+    static int pointsCounter(const db::Database& db, int subsId, int catId, bool perCategory);
 
 private:
     Session& m_session;
@@ -63,6 +63,6 @@ private:
 // Writes offer 1's pending change of the member's POINTS row: the counter
 // is lowered by the spent rentals (returns counted meanwhile are kept).
 // Runs inside the caller's transaction.
-void postPendingPoints(const QSqlDatabase& db, const PendingPoints& p);
+void postPendingPoints(const db::Database& db, const PendingPoints& p);
 
 } // namespace rk::offers

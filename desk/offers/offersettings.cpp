@@ -62,7 +62,7 @@ money::Currency OfferSettings::offer2GroupPrice() const
     return money::Currency::fromDouble(offer2Amount.toDouble() / double(offer2Items));
 }
 
-OfferSettings OfferSettings::load(const QSqlDatabase& db)
+OfferSettings OfferSettings::load(const db::Database& db)
 {
     db::Query q(db, QStringLiteral("SELECT * FROM OFFERS"));
     q.exec();
@@ -117,7 +117,7 @@ std::optional<QString> configurationRefusal(int offer, const OfferSettings& s)
     return std::nullopt;
 }
 
-std::vector<CategoryFlag> loadCategoryFlags(const QSqlDatabase& db, CategoryFlagColumn column)
+std::vector<CategoryFlag> loadCategoryFlags(const db::Database& db, CategoryFlagColumn column)
 {
     const QString col = QLatin1String(flagColumn(column));
     db::Query q(db, QStringLiteral("SELECT CATID, NAME, %1 AS FLAG FROM MEDIACATEGORY ORDER BY NAME, CATID").arg(col));
@@ -131,7 +131,7 @@ std::vector<CategoryFlag> loadCategoryFlags(const QSqlDatabase& db, CategoryFlag
 
 void saveOfferWindow(Session& session, int offer, const OfferSettings& s, const std::vector<CategoryFlag>& flags)
 {
-    const QSqlDatabase& db = session.db;
+    const db::Database& db = session.db;
     db::Transaction tx(db);
     std::optional<CategoryFlagColumn> flagCol;
     switch (offer) {

@@ -6,7 +6,7 @@
 #include "money/currency.h"
 
 #include <QDate>
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QString>
 #include <array>
 #include <optional>
@@ -49,7 +49,7 @@ struct OfferSettings {
     money::Currency offer2GroupPrice() const;
 
     // Reads the OFFERS row; throws db::Error when there is none.
-    static OfferSettings load(const QSqlDatabase& db);
+    static OfferSettings load(const db::Database& db);
 };
 
 // Names of a weekday column group, Sunday first: prefix + SUN, MON, TUE,
@@ -70,7 +70,7 @@ struct CategoryFlag {
 // The MEDIACATEGORY flag an offer window edits.
 enum class CategoryFlagColumn { Offer1, Offer3, Offer5 };
 
-std::vector<CategoryFlag> loadCategoryFlags(const QSqlDatabase& db, CategoryFlagColumn column);
+std::vector<CategoryFlag> loadCategoryFlags(const db::Database& db, CategoryFlagColumn column);
 
 // Posts what configuration window `offer` (1 .. 6) edits: that offer's
 // OFFERS columns and, for offers 1, 3 and 5, the categories' flags whose

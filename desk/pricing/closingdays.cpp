@@ -39,7 +39,7 @@ bool ClosingDays::isWeekendDay(const QDate& date) const
     return false;
 }
 
-ClosingDays ClosingDays::load(const QSqlDatabase& db)
+ClosingDays ClosingDays::load(const db::Database& db)
 {
     db::Query q(db, QStringLiteral(
                         "SELECT SUN, MON, TUE, WED, THUR, FRI, SAT, \"START\", ENDD, TAX1, TAX2, ALWAYSDEFAULT, "

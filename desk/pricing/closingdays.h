@@ -3,7 +3,7 @@
 // CLOSDAYS row), as the desk reads them at the time of use.
 
 #include <QDate>
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <QString>
 #include <QTime>
 #include <array>
@@ -36,7 +36,7 @@ struct ClosingDays {
     bool isWeekendDay(const QDate& date) const;
 
     // Reads the CLOSDAYS row; throws db::Error when there is none.
-    static ClosingDays load(const QSqlDatabase& db);
+    static ClosingDays load(const db::Database& db);
 };
 
 } // namespace rk::pricing

@@ -7,7 +7,7 @@
 
 namespace rk::pricing {
 
-std::optional<RentalCategory> RentalCategory::load(const QSqlDatabase& db, int catId)
+std::optional<RentalCategory> RentalCategory::load(const db::Database& db, int catId)
 {
     db::Query q(db, QStringLiteral("SELECT CATID, NAME, DAY1, DAY2, DAY3, DAY4, DAY5, DAY6, DAY7, WEEKEND, DEFAULTT, "
                                    "OFFER3 FROM MEDIACATEGORY WHERE CATID = :id"));

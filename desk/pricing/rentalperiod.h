@@ -11,7 +11,7 @@
 #include "money/currency.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
+#include "db/connection.h"
 #include <array>
 #include <optional>
 
@@ -33,7 +33,7 @@ struct RentalCategory {
     bool hasValidDefault() const { return defaultDays >= 1 && defaultDays <= 7; }
 
     // The row of `catId`, or nullopt when there is none.
-    static std::optional<RentalCategory> load(const QSqlDatabase& db, int catId);
+    static std::optional<RentalCategory> load(const db::Database& db, int catId);
 };
 
 struct Period {

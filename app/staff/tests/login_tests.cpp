@@ -137,8 +137,7 @@ TEST_F(LoginTest, EmptyIdIsReportedThenLookedUp)
 
 TEST_F(LoginTest, DatabaseFailureShowsItsMessageAndAsksAgain)
 {
-    QSqlDatabase db = store.db();
-    dialog.ok(QStringLiteral("Admin"), QString(), [&] { db.close(); })
+    dialog.ok(QStringLiteral("Admin"), QString(), [&] { store.close(); })
         .ok(QStringLiteral("Admin"), QString(), [&] { store.reopen(); });
     ASSERT_TRUE(run());
     ASSERT_EQ(dialog.boxes.prompts().size(), 1);

@@ -60,7 +60,7 @@ protected:
     rk::test::TestStore store;
 
     rk::Session& session() { return store.session(); }
-    QSqlDatabase db() { return store.db(); }
+    db::Database db() { return store.db(); }
 
     // A category with DAYn = n (DAY1 1.00 ... DAY7 7.00) and PRICE 9.50.
     int addCategory(const QString& name, int defaultDays = 1, int scheme = 2)

@@ -50,7 +50,7 @@ class Products : public ::testing::Test {
 protected:
     rk::test::TestStore store;
     rk::Session& session() { return store.session(); }
-    QSqlDatabase db() { return store.db(); }
+    db::Database db() { return store.db(); }
 
     int addProduct(const QString& id, const QString& name, int stock = 5, const QString& category = {},
                    const QString& supplier = {})

@@ -233,7 +233,7 @@ TEST_F(ReservationStore, CollisionChecksForTheRentalWindow)
     addReservation(store, 1, 2, 10, mar(5));
     addReservation(store, 2, 1, 10, mar(9));
     addReservation(store, 3, 2, 10, mar(3));
-    const QSqlDatabase db = store.db();
+    const db::Database db = store.db();
     // Both ends count; the first by date is given.
     auto any = findAnyReservation(db, 10, mar(3), mar(9));
     ASSERT_TRUE(any);
