@@ -58,6 +58,8 @@ Error Status::error() const
     Error probe(text, codes);
     if (probe.isConflict())
         return Error(conflictMessage(), codes, text);
+    if (probe.isOverflow())
+        return Error(overflowMessage(), codes, text);
     return probe;
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -60,6 +61,31 @@ void writeIfDifferent(const QString& path, const QByteArray& content)
     }
 }
 
+// The character sets beyond UTF8 (WIN1252 among them) come from the intl
+// module, which the engine accepts only when the file it loads really lies
+// at $(root)/intl: a copy, not a link.
+void copyCharacterSets(const QString& root, const QString& sys)
+{
+    const QString dir = root + QStringLiteral("/intl");
+    const QFileInfo info(dir);
+    if (info.isSymLink())
+        QFile::remove(dir);
+    QDir().mkpath(dir);
+    linkInto(dir, QStringLiteral("fbintl.conf"), sys + QStringLiteral("/intl/fbintl.conf"));
+    const QString source = sys + QStringLiteral("/intl/libfbintl.so");
+    const QString target = dir + QStringLiteral("/libfbintl.so");
+    const QFileInfo from(source), to(target);
+    if (!from.exists() || (to.exists() && !to.isSymLink() && to.size() == from.size() &&
+                           to.lastModified() >= from.lastModified()))
+        return;
+    const QString temp = target + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(temp);
+    if (QFile::copy(source, temp))
+        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData());
+    else
+        QFile::remove(temp);
+}
+
 QString isc(const ISC_STATUS* status)
 {
     QString text;
@@ -95,8 +121,9 @@ void prepareEmbeddedEngine(const QString& runtimeBase, const QString& storePath)
             throw Error(QStringLiteral("Cannot create the database engine's folder %1").arg(root));
 
         const QString sys = systemRoot();
-        for (const char* name : {"plugins", "intl", "UDF", "firebird.msg", "plugins.conf"})
+        for (const char* name : {"plugins", "UDF", "firebird.msg", "plugins.conf"})
             linkInto(root, QString::fromLatin1(name), sys + QLatin1Char('/') + QString::fromLatin1(name));
+        copyCharacterSets(root, sys);
 
         writeIfDifferent(root + QStringLiteral("/firebird.conf"),
                          "# Written by Reel Keeper for its embedded engine.\n"
@@ -122,8 +149,12 @@ void prepareEmbeddedEngine(const QString& runtimeBase, const QString& storePath)
     }
 }
 
-void createDatabase(const QString& databasePath, const QString& user, const QString& password)
+void createDatabase(const QString& databasePath, const QString& user, const QString& password,
+                    const QString& charset)
 {
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!ident.match(charset).hasMatch())
+        throw Error(QStringLiteral("Invalid character set name: %1").arg(charset));
     prepareEmbeddedEngine(QString(), databasePath);
     QString escapedPath = databasePath;
     escapedPath.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -132,8 +163,11 @@ void createDatabase(const QString& databasePath, const QString& user, const QStr
     QString escapedPass = password;
     escapedPass.replace(QLatin1Char('\''), QStringLiteral("''"));
     const QByteArray sql =
-        QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384 DEFAULT CHARACTER SET UTF8")
-            .arg(escapedPath, escapedUser, escapedPass)
+        QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384%4")
+            .arg(escapedPath, escapedUser, escapedPass,
+                 charset.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0
+                     ? QString()
+                     : QStringLiteral(" DEFAULT CHARACTER SET ") + charset)
             .toUtf8();
 
     ISC_STATUS_ARRAY status{};

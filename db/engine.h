@@ -23,8 +23,10 @@ void prepareEmbeddedEngine(const QString& runtimeBase = {}, const QString& store
 // The lock folder of the store at storePath.
 QString lockFolderFor(const QString& storePath);
 
-// Creates an empty database file through the client API (UTF8, dialect 3,
-// page size 16384). Throws db::Error with the engine's message.
-void createDatabase(const QString& databasePath, const QString& user, const QString& password);
+// Creates an empty database file through the client API (dialect 3, page
+// size 16384, default character set `charset`; "NONE" makes a store like
+// the previous program's). Throws db::Error with the engine's message.
+void createDatabase(const QString& databasePath, const QString& user, const QString& password,
+                    const QString& charset = QStringLiteral("UTF8"));
 
 } // namespace db

@@ -13,7 +13,8 @@ inline constexpr long kUpdateConflict = 335544451L;  // isc_update_conflict
 inline constexpr long kLockTimeout = 335544510L;     // isc_lock_timeout
 inline constexpr long kNoDuplicates = 335544349L;    // isc_no_dup
 inline constexpr long kUniqueKey = 335544665L;       // isc_unique_key_violation
-inline constexpr long kNumericOverflow = 335544779L; // isc_arith_except with overflow detail
+inline constexpr long kIntegerOverflow = 335544779L; // isc_exception_integer_overflow
+inline constexpr long kNumericOutOfRange = 335544916L; // isc_numeric_out_of_range
 } // namespace code
 
 // A failed database call. message() is what the person is shown: the
@@ -36,6 +37,7 @@ public:
         return false;
     }
     // Another counter holds or changed the row this one wanted to change.
+    bool isOverflow() const { return has(code::kIntegerOverflow) || has(code::kNumericOutOfRange); }
     bool isConflict() const
     {
         return has(code::kDeadlock) || has(code::kUpdateConflict) || has(code::kLockConflict) ||
@@ -51,6 +53,12 @@ private:
 inline QString conflictMessage()
 {
     return QStringLiteral("This record is being changed at another counter. Try again.");
+}
+
+// What an amount beyond NUMERIC(18,4) reads.
+inline QString overflowMessage()
+{
+    return QStringLiteral("The amount is too large for the store to hold (at most 922,337,203,685,477.5807).");
 }
 
 } // namespace db

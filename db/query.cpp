@@ -2,7 +2,9 @@
 #include "common/clock.h"
 #include "db/fbapi.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <cmath>
 #include <cstring>
@@ -119,6 +121,8 @@ struct Query::Impl {
     Firebird::ITransaction* ownTx = nullptr;    // started and ended by this statement
     std::vector<unsigned char> out;
     bool pendingRow = false;
+    int fetched = 0;         // rows given by the open cursor
+    QElapsedTimer started;   // when the statement was first run
 
     ~Impl()
     {
@@ -330,7 +334,39 @@ QByteArray getBlob(detail::AttachmentState& state, Firebird::ITransaction* tx, I
 
 } // namespace
 
+namespace {
+
+// Firebird 3 reports a row changed by a transaction that committed while
+// this statement waited for it as a conflict. The failed statement left
+// nothing behind, so it runs again, as a later engine does itself; a row
+// still held by another counter when the lock timeout is over is reported.
+bool retryable(const Error& e, const QElapsedTimer& since, int timeoutSeconds)
+{
+    return (e.has(code::kUpdateConflict) || e.has(code::kDeadlock)) && !e.has(code::kLockTimeout) &&
+           since.elapsed() < qint64(std::max(timeoutSeconds, 1)) * 1000;
+}
+
+} // namespace
+
 Query& Query::exec()
+{
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        try {
+            execOnce();
+            m_impl->fetched = 0;
+            m_impl->started = since;
+            return *this;
+        } catch (const Error& e) {
+            if (!retryable(e, since, m_state->lockTimeoutSeconds))
+                throw;
+            QThread::msleep(20);
+        }
+    }
+}
+
+void Query::execOnce()
 {
     close();
     m_affected = 0;
@@ -468,7 +504,6 @@ Query& Query::exec()
         finishTransaction(false);
         throw;
     }
-    return *this;
 }
 
 bool Query::next()
@@ -479,17 +514,27 @@ bool Query::next()
     }
     if (!m_impl->cursor)
         return false;
-    Status st;
-    const int r = m_impl->cursor->fetchNext(&st, m_impl->out.data());
-    if (st.failed()) {
-        Error e = st.error();
-        closeQuietly(m_impl->cursor);
-        finishTransaction(false);
-        throw e;
-    }
-    if (r == Firebird::IStatus::RESULT_OK) {
-        readRow();
-        return true;
+    for (;;) {
+        Status st;
+        const int r = m_impl->cursor->fetchNext(&st, m_impl->out.data());
+        if (st.failed()) {
+            Error e = st.error();
+            closeQuietly(m_impl->cursor);
+            finishTransaction(false);
+            // A lock taken while reading (WITH LOCK) meets a row another
+            // counter changed: the cursor starts again if it gave no row yet.
+            if (m_impl->fetched > 0 || !retryable(e, m_impl->started, m_state->lockTimeoutSeconds))
+                throw e;
+            QThread::msleep(20);
+            execOnce();
+            continue;
+        }
+        if (r == Firebird::IStatus::RESULT_OK) {
+            ++m_impl->fetched;
+            readRow();
+            return true;
+        }
+        break;
     }
     close();
     return false;
@@ -696,7 +741,7 @@ money::Currency Query::money(const QString& column) const
     if (shift >= 0) {
         const qint64 f = pow10(shift);
         if (c.scaled > std::numeric_limits<qint64>::max() / f || c.scaled < std::numeric_limits<qint64>::min() / f)
-            throw money::OverflowError("amount out of range");
+            throw Error(overflowMessage());
         return money::Currency::fromUnits(c.scaled * f);
     }
     // More decimals than a Currency keeps: half to even.

@@ -103,6 +103,7 @@ private:
     };
 
     Query& setValue(const QString& name, BoundValue value);
+    void execOnce();
     int indexOf(const QString& column) const;
     int requireColumn(const QString& column) const;
     void readRow();

@@ -42,10 +42,11 @@ QString newStorePath(const QString& name)
            QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) + QStringLiteral(".FDB");
 }
 
-void createStoreFile(const QString& path)
+void createStoreFile(const QString& path, StoreKind kind)
 {
     db::prepareEmbeddedEngine(runtimeBase());
-    db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
+    db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"),
+                       kind == StoreKind::Legacy8Bit ? QStringLiteral("NONE") : QStringLiteral("UTF8"));
     db::Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     db::ConnectionParams p;
     p.databasePath = path;
@@ -54,11 +55,13 @@ void createStoreFile(const QString& path)
     c.close();
 }
 
-TestStore::TestStore()
+TestStore::TestStore(StoreKind kind)
 {
     db::prepareEmbeddedEngine(runtimeBase());
     m_path = newStorePath(QStringLiteral("STORE"));
-    if (!QFile::copy(templatePath(), m_path))
+    if (kind == StoreKind::Legacy8Bit)
+        createStoreFile(m_path, kind);
+    else if (!QFile::copy(templatePath(), m_path))
         throw db::Error(QStringLiteral("Cannot copy the template store to %1").arg(m_path));
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     m_connection = std::make_unique<db::Connection>(QStringLiteral("test-") +

@@ -12,9 +12,13 @@
 
 namespace rk::test {
 
+// Legacy8Bit: a store like the previous program's, whose texts carry no
+// character set (Windows-1252 bytes), built afresh.
+enum class StoreKind { Current, Legacy8Bit };
+
 class TestStore {
 public:
-    TestStore();
+    explicit TestStore(StoreKind kind = StoreKind::Current);
     ~TestStore();
 
     db::Database db() const { return m_connection->database(); }
@@ -45,7 +49,7 @@ private:
 
 // Creates a database file with the current schema at `path` (used by the
 // fixture's template and by tests that need an extra store).
-void createStoreFile(const QString& path);
+void createStoreFile(const QString& path, StoreKind kind = StoreKind::Current);
 
 // The folder of this test program's stores. The engine takes one lock
 // folder per process, beside the stores, so every store a test program

@@ -6,6 +6,7 @@
 #include "testsupport/teststore.h"
 
 #include <QSet>
+#include <limits>
 #include <gtest/gtest.h>
 
 using rk::test::TestStore;
@@ -163,7 +164,8 @@ TEST(Schema, MoneyRoundTripsExactly)
     const auto db = store.db();
     // Cents, odd units, negatives, and large amounts up to 10^11.
     QList<qint64> units = {0, 1, -1, 5, 9999, 10000, 12345, -39900, 43192, 2900, 123456789, -987654321,
-                           999999999999999LL, -999999999999999LL, 100000000000000LL};
+                           999999999999999LL, -999999999999999LL, 100000000000000LL,
+                           9876543210987654LL, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
     quint64 x = 88172645463325252ull;
     for (int i = 0; i < 400; ++i) {
         x ^= x << 13; x ^= x >> 7; x ^= x << 17;

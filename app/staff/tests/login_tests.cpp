@@ -179,3 +179,17 @@ TEST_F(LoginTest, ClearTextPasswordIsHashedAtLogin)
 }
 
 } // namespace
+
+// A worker of a store written by the previous program, whose ID is stored
+// as Windows-1252 bytes.
+TEST(LoginOlderStore, EightBitWorkerIdLogsIn)
+{
+    rk::test::TestStore store(rk::test::StoreKind::Legacy8Bit);
+    store.exec(QStringLiteral("INSERT INTO WORKERS (WID, ID, FIRSTNAME, PASSWORD, RENT) VALUES (2, x'72656EE9', "
+                              "'Ren', '', 1)"));
+    staff::test::ScriptedLogin dialog;
+    staff::LoginService login(store.session(), dialog);
+    EXPECT_EQ(login.attempt(QStringLiteral("rené"), QString()), staff::LoginService::Attempt::LoggedIn);
+    EXPECT_EQ(store.session().login.wid, 2);
+    EXPECT_TRUE(dialog.boxes.texts().isEmpty());
+}

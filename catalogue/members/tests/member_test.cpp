@@ -364,3 +364,40 @@ TEST(MemberPicture, FoundItselfOrByNameInThePictureFolder)
     EXPECT_EQ(memberPictureFile(QString(), pics), QString());
     EXPECT_EQ(catalogue::capturedPictureFile(pics, QStringLiteral(" 00042 ")), pics + QStringLiteral("cust00042.bmp"));
 }
+
+// A store written by the previous program keeps Windows-1252 bytes in
+// columns without a character set: an edit keeps them byte for byte.
+TEST(MemberOlderStore, EightBitTextsRoundTripThroughAnEdit)
+{
+    rk::test::TestStore store(rk::test::StoreKind::Legacy8Bit);
+    EXPECT_EQ(store.db().encoding(), db::TextEncoding::Windows1252);
+    store.exec(QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID, FIRSTNAME, LASTNAME, ADDRESS) "
+                              "VALUES (5, 'M5', x'4A6F73E9', x'4DFC6C6C6572', x'53747261DF652031')"));
+    catalogue::MemberStore members(store.session());
+    auto m = members.find(5);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->firstName + QLatin1Char(' ') + m->lastName, QStringLiteral("José Müller"));
+    EXPECT_EQ(m->address, QStringLiteral("Straße 1"));
+    m->tel = QStringLiteral("555 0101");
+    m->comment = QStringLiteral("Prefers €-priced offers");
+    members.update(*m);
+
+    store.reopen();
+    db::Query q(store.db(), QStringLiteral("SELECT FIRSTNAME, LASTNAME, ADDRESS, COMMENT FROM SUBSCRIBERS WHERE SUBSID = 5"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.bytes(QStringLiteral("FIRSTNAME")), QByteArray::fromHex("4A6F73E9"));
+    EXPECT_EQ(q.bytes(QStringLiteral("LASTNAME")), QByteArray::fromHex("4DFC6C6C6572"));
+    EXPECT_EQ(q.bytes(QStringLiteral("ADDRESS")), QByteArray::fromHex("53747261DF652031"));
+    EXPECT_EQ(q.bytes(QStringLiteral("COMMENT")), QByteArray("Prefers \x80-priced offers"));
+
+    // A letter Windows-1252 has no place for is refused, not mangled.
+    m->lastName = QStringLiteral("Łukasiewicz");
+    try {
+        members.update(*m);
+        FAIL() << "an unstorable letter was written";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Windows-1252"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(members.find(5)->lastName, QStringLiteral("Müller"));
+}
