@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/startup/logging.h"
 #include "app/startup/paths.h"
+#include "app/startup/termination.h"
 #include "app/staff/staff.h"
 
 #include <QApplication>
@@ -21,18 +22,28 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(REELKEEPER_VERSION));
     try {
         app::installLog(app::logFilePath(app::dataDirectory()));
+        app::TerminationWatcher watcher;
+        bool stopRequested = false;
+        auto early = QObject::connect(&watcher, &app::TerminationWatcher::terminationRequested,
+                                      [&stopRequested](int) { stopRequested = true; });
 
         app::SplashScreen splash;
         splash.show();
         splash.repaint();
         QElapsedTimer shown;
         shown.start();
-        while (shown.elapsed() < 1200) {
+        while (shown.elapsed() < 1200 && !stopRequested) {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(20);
         }
 
+        if (stopRequested)
+            return 0;
+        QObject::disconnect(early);
+
         app::MainWindow window(app::allCommands());
+        QObject::connect(&watcher, &app::TerminationWatcher::terminationRequested, &window,
+                         [&window](int) { window.terminate(); });
         window.setLoginRunner(&staff::runLogin);
         // Maximised; sized to the screen too, for desktops without a window
         // manager that would honour the request.

@@ -26,6 +26,14 @@ public:
     // message window that has no caption of its own.
     virtual void message(const QString& caption, const QString& text, Icon icon) = 0;
 
+    // A message whose reason in detail (the database's own words, say) is
+    // shown beneath the text.
+    virtual void detailedMessage(const QString& caption, const QString& text, const QString& detail, Icon icon)
+    {
+        Q_UNUSED(detail);
+        message(caption, text, icon);
+    }
+
     // A question; returns the button pressed (Cancel/No when closed).
     virtual Answer ask(const QString& caption, const QString& text, Icon icon,
                        Answers buttons) = 0;

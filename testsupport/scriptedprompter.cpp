@@ -9,6 +9,11 @@ void ScriptedPrompter::message(const QString& caption, const QString& text, Icon
     m_prompts.append({Prompt::Message, caption, text, icon, Answer::Ok});
 }
 
+void ScriptedPrompter::detailedMessage(const QString& caption, const QString& text, const QString& detail, Icon icon)
+{
+    m_prompts.append({Prompt::Message, caption, text, icon, Answer::Ok, detail});
+}
+
 Answer ScriptedPrompter::ask(const QString& caption, const QString& text, Icon icon, Answers buttons)
 {
     m_prompts.append({Prompt::Question, caption, text, icon, buttons});

@@ -16,6 +16,7 @@ struct Prompt {
     QString text;
     Icon icon;
     Answers buttons;
+    QString detail; // of a detailed message
 
     // "caption|text", handy for comparing lists of prompts.
     QString brief() const { return caption + QLatin1Char('|') + text; }
@@ -24,6 +25,7 @@ struct Prompt {
 class ScriptedPrompter : public Prompter {
 public:
     void message(const QString& caption, const QString& text, Icon icon) override;
+    void detailedMessage(const QString& caption, const QString& text, const QString& detail, Icon icon) override;
     Answer ask(const QString& caption, const QString& text, Icon icon, Answers buttons) override;
 
     // Queue the answers of the next questions, in order.

@@ -26,6 +26,13 @@ void WidgetPrompter::message(const QString& caption, const QString& text, Icon i
     box.exec();
 }
 
+void WidgetPrompter::detailedMessage(const QString& caption, const QString& text, const QString& detail, Icon icon)
+{
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, m_parent);
+    box.setInformativeText(detail);
+    box.exec();
+}
+
 Answer WidgetPrompter::ask(const QString& caption, const QString& text, Icon icon, Answers buttons)
 {
     QMessageBox::StandardButtons std;

@@ -15,6 +15,7 @@ public:
     explicit WidgetPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
     void setWindow(QWidget* window) { m_parent = window; }
     void message(const QString& caption, const QString& text, Icon icon) override;
+    void detailedMessage(const QString& caption, const QString& text, const QString& detail, Icon icon) override;
     Answer ask(const QString& caption, const QString& text, Icon icon, Answers buttons) override;
 
 private:

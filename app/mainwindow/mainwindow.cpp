@@ -347,6 +347,8 @@ bool MainWindow::startUp()
         dialog.exec();
         choice = dialog.choice();
     }
+    if (m_terminating)
+        return false;
 
     StoreOpener opener(*m_activePrompter, m_connection, m_session);
     if (!opener.open(m_session.dataDir, choice, m_params)) {
@@ -354,7 +356,7 @@ bool MainWindow::startUp()
         return false;
     }
     m_session.settings.passwordChecking = true;
-    if (!runLogin()) {
+    if (m_terminating || !runLogin()) {
         close();
         return false;
     }
@@ -378,6 +380,16 @@ void MainWindow::logOff()
         return;
     if (!runLogin())
         close();
+}
+
+void MainWindow::terminate()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    qInfo("Asked by the system to stop: closing");
+    close();
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)

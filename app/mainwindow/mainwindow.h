@@ -41,6 +41,9 @@ public:
     // choice, connection, upgrade, SETUP rows, PREPAID, login. Returns false
     // when the application ends (the window closes itself).
     bool startUp();
+    // Ends the program as File > Close does (the system asked it to stop):
+    // every dialog's loop ends, the settings are written.
+    void terminate();
 
     // Runs a command as the menu does.
     bool run(rk::Command c);
@@ -85,6 +88,7 @@ private:
     GradientBand* m_dateBand = nullptr;
     bool m_shownOnce = false;
     bool m_started = false;
+    bool m_terminating = false;
 };
 
 } // namespace app

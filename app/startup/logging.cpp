@@ -32,11 +32,13 @@ void handler(QtMsgType type, const QMessageLogContext&, const QString& msg)
 
 void installLog(const QString& path)
 {
+    // Without a writable log file the lines still reach standard error.
     QDir().mkpath(QFileInfo(path).absolutePath());
     g_log = new QFile(path);
-    if (!g_log->open(QIODevice::Append | QIODevice::Text))
-        return;
+    const bool opened = g_log->open(QIODevice::Append | QIODevice::Text);
     qInstallMessageHandler(handler);
+    if (!opened)
+        qWarning("Cannot write the log file %s: %s", qPrintable(path), qPrintable(g_log->errorString()));
     qInfo("Reel Keeper starting");
 }
 

@@ -18,12 +18,45 @@ QString storeFileName(StoreChoice choice)
     return choice == StoreChoice::Demo ? QStringLiteral("DEMO.FDB") : QStringLiteral("DATA.FDB");
 }
 
+namespace {
+
+// The stores created in a data folder are noted beside them, so that one
+// that disappears is not silently replaced by an empty store.
+QString createdListPath(const QString& storePath)
+{
+    return QFileInfo(storePath).absolutePath() + QStringLiteral("/stores-created.txt");
+}
+
+void noteCreated(const QString& storePath)
+{
+    QFile list(createdListPath(storePath));
+    if (list.open(QIODevice::Append | QIODevice::Text))
+        list.write(QFileInfo(storePath).fileName().toUtf8() + '\n');
+}
+
+} // namespace
+
+bool storeWasCreatedBefore(const QString& storePath)
+{
+    QFile list(createdListPath(storePath));
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QByteArray name = QFileInfo(storePath).fileName().toUtf8();
+    while (!list.atEnd())
+        if (list.readLine().trimmed() == name)
+            return true;
+    return false;
+}
+
 void ensureStoreFile(const QString& path, StoreChoice choice, const QDate& today)
 {
     if (QFileInfo::exists(path))
         return;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw db::Error(QStringLiteral("Cannot create the folder %1").arg(QFileInfo(path).absolutePath()));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw db::Error(QStringLiteral("Cannot create the data folder %1").arg(folder));
+    if (!QFileInfo(folder).isWritable())
+        throw db::Error(QStringLiteral("The data folder %1 cannot be written").arg(folder));
     db::prepareEmbeddedEngine();
     // Built under a temporary name, so that a failure leaves no half store.
     const QString building = path + QStringLiteral(".new");
@@ -42,6 +75,7 @@ void ensureStoreFile(const QString& path, StoreChoice choice, const QDate& today
         }
         if (!QFile::rename(building, path))
             throw db::Error(QStringLiteral("Cannot move the new store to %1").arg(path));
+        noteCreated(path);
     } catch (...) {
         QFile::remove(building);
         throw;
@@ -54,16 +88,24 @@ bool StoreOpener::open(const QString& dataDir, StoreChoice choice, db::Connectio
     try {
         if (params.host.isEmpty()) {
             params.databasePath = dataDir + storeFileName(choice);
-            try {
-                ensureStoreFile(params.databasePath, choice, m_session.today());
-            } catch (const db::Error&) {
-                // Reported below as a failed connection.
+            if (!QFileInfo::exists(params.databasePath) && storeWasCreatedBefore(params.databasePath) &&
+                !m_prompter.confirmYesNo(
+                    kCaptionReelKeeper,
+                    QStringLiteral("The store %1 is missing from %2, where it was before.\n\nIf it was moved or is "
+                                   "being restored, answer No and put it back first. Create a new, empty store?")
+                        .arg(storeFileName(choice), QDir::toNativeSeparators(dataDir)),
+                    rk::Icon::Warning)) {
+                qWarning("Store %s is missing; no new store created", qPrintable(params.databasePath));
+                return false;
             }
+            ensureStoreFile(params.databasePath, choice, m_session.today());
         }
         m_connection.close();
         m_connection.open(params);
-    } catch (const db::Error&) {
-        m_prompter.message(QString(), QStringLiteral("Error Connecting to database 1"), rk::Icon::None);
+    } catch (const db::Error& e) {
+        qWarning("Cannot open the store %s: %s", qPrintable(params.databasePath), qPrintable(e.detail()));
+        m_prompter.detailedMessage(QString(), QStringLiteral("Error Connecting to database 1"), e.detail(),
+                                   rk::Icon::None);
         return false;
     }
     m_session.db = m_connection.database();

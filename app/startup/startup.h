@@ -17,8 +17,16 @@ enum class StoreChoice { Data, Demo };
 QString storeFileName(StoreChoice choice);
 
 // Creates the store file with schema and seed rows (and the demonstration
-// content for the demo store) when it does not exist. Throws db::Error.
+// content for the demo store) when it does not exist, and notes it beside
+// the store. Throws db::Error.
 void ensureStoreFile(const QString& path, StoreChoice choice, const QDate& today);
+
+// True when the program created a store at this path before (it has gone
+// missing if the file is not there now).
+bool storeWasCreatedBefore(const QString& storePath);
+
+// The caption of the program's own start-up questions.
+inline const QString kCaptionReelKeeper = QStringLiteral("Reel Keeper");
 
 class StoreOpener {
 public:

@@ -97,6 +97,7 @@ TEST(Startup, ConnectionFailuresGiveTheConnectionMessage)
         ASSERT_EQ(o.prompter.prompts().size(), 1);
         EXPECT_EQ(o.prompter.last().text, QStringLiteral("Error Connecting to database 1"));
         EXPECT_EQ(o.prompter.last().caption, QString());
+        EXPECT_TRUE(o.prompter.last().detail.contains(blocker)) << o.prompter.last().detail.toStdString();
     }
     // A file that is not a database.
     QFile junk(dir.path() + QStringLiteral("/DATA.FDB"));
@@ -107,6 +108,39 @@ TEST(Startup, ConnectionFailuresGiveTheConnectionMessage)
         Opened o(dir.path() + QLatin1Char('/'), StoreChoice::Data);
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.prompter.texts(), QStringList{QStringLiteral("Error Connecting to database 1")});
+        // The engine's own reason is shown with it.
+        EXPECT_TRUE(o.prompter.last().detail.contains(QStringLiteral("not a valid database")))
+            << o.prompter.last().detail.toStdString();
+    }
+}
+
+TEST(Startup, AStoreThatWentMissingIsNotReplacedWithoutAsking)
+{
+    QTemporaryDir dir;
+    const QString dataDir = dir.path() + QStringLiteral("/MYDATA/");
+    { Opened first(dataDir, StoreChoice::Data); ASSERT_TRUE(first.ok); }
+    ASSERT_TRUE(QFile::rename(dataDir + QStringLiteral("DATA.FDB"), dir.path() + QStringLiteral("/moved.FDB")));
+
+    rk::FixedClock clock;
+    rk::Session session;
+    session.clock = &clock;
+    {
+        ScriptedPrompter prompter;
+        prompter.answer(rk::Answer::No);
+        db::Connection connection;
+        EXPECT_FALSE(StoreOpener(prompter, connection, session).open(dataDir, StoreChoice::Data));
+        ASSERT_EQ(prompter.prompts().size(), 1);
+        EXPECT_EQ(prompter.last().kind, rk::test::Prompt::Question);
+        EXPECT_TRUE(prompter.last().text.startsWith(QStringLiteral("The store DATA.FDB is missing")));
+        EXPECT_FALSE(QFile::exists(dataDir + QStringLiteral("DATA.FDB")));
+    }
+    {
+        ScriptedPrompter prompter;
+        prompter.answer(rk::Answer::Yes);
+        db::Connection connection;
+        EXPECT_TRUE(StoreOpener(prompter, connection, session).open(dataDir, StoreChoice::Data));
+        EXPECT_TRUE(QFile::exists(dataDir + QStringLiteral("DATA.FDB")));
+        session.db = db::Database();
     }
 }
 
