@@ -129,7 +129,7 @@ TEST_F(OptionsFixture, OkPostsClosingDaysAndDevices)
     EXPECT_EQ(c.tax1Label, QStringLiteral("GST"));
     EXPECT_EQ(c.returnTime[1], QTime(18, 0));
     EXPECT_EQ(c.returnTime[2], QTime(23, 0));
-    const app::DeviceSettings d = app::loadDeviceSettings(store.db());
+    const rk::pos::DeviceSettings d = rk::pos::loadDeviceSettings(store.db());
     EXPECT_EQ(d.polPortType, 1);
     EXPECT_EQ(d.drwPortType, 2);
     EXPECT_EQ(d.drwContStr, QStringLiteral("27+112+0+25+250"));
