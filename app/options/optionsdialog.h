@@ -39,6 +39,8 @@ public:
     QComboBox* drwDeviceBox() const { return m_drwDevice; }
     QSpinBox* polPortBox() const { return m_polPort; }
     QSpinBox* drwPortBox() const { return m_drwPort; }
+    QComboBox* polParityBox() const { return m_polParity; }
+    QComboBox* polStopBox() const { return m_polStop; }
 
     void accept() override;
 
