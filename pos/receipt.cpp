@@ -139,9 +139,11 @@ private:
 
     double px(double inches) const { return inches * m_dpi; }
 
-    // A text box. Texts run on past their box as far as the paper column
-    // goes, except where `cut` is set: the Due and Item columns of a line
-    // stop at their box so that nothing runs into the next column.
+    // A text box. Texts run on past their box (QPainter would clip them to
+    // it) as far as the paper column goes, except where `cut` is set: the
+    // Due and Item columns of a line stop at their box so that nothing runs
+    // into the next column. Cut texts lose characters rather than being
+    // clipped, so that what is printed is also what the PDF text holds.
     void text(double left, double top, double width, const QString& s, Align align, const QFont& font,
               bool cut = false, double height = kTextHeight)
     {
@@ -157,7 +159,7 @@ private:
         const Qt::Alignment a = align == Align::Left    ? Qt::AlignLeft
                                 : align == Align::Right ? Qt::AlignRight
                                                         : Qt::AlignHCenter;
-        m_painter.drawText(box, int(a | Qt::AlignTop | Qt::TextSingleLine), shown);
+        m_painter.drawText(box, int(a | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), shown);
     }
 
     void rule(double left, double top, double length, double points)
