@@ -7,6 +7,7 @@
 #include "catalogue/products/productwindows.h"
 #include "counter/reservations/reservationcommands.h"
 #include "desk/offers/offercommands.h"
+#include "pos/devicecommands.h"
 
 namespace app {
 
@@ -21,6 +22,7 @@ rk::CommandRegistry allCommands()
     catalogue::registerProductCommands(r);
     rk::registerOfferCommands(r);
     rk::registerReservationCommands(r);
+    rk::pos::registerDeviceCommands(r);
     return r;
 }
 

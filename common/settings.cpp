@@ -81,6 +81,22 @@ void readSettingsStore(Settings& s, const QString& path)
     s.defaultDurationIndex = toInt(readKey(ini, QStringLiteral("DefaultDays")), 1);
     s.captureDriver = toInt(readKey(ini, QStringLiteral("CapDriver")), -1);
     s.ld = toBool(readKey(ini, QStringLiteral("LD")), false);
+
+    s.serialPorts.clear();
+    static const QRegularExpression portKey(QStringLiteral("^SerialPort(\\d+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    auto readPorts = [&] {
+        for (const QString& k : ini.childKeys()) {
+            const auto m = portKey.match(k);
+            const QString path = ini.value(k).toString().trimmed();
+            if (m.hasMatch() && !path.isEmpty())
+                s.serialPorts.insert(m.captured(1).toInt(), path);
+        }
+    };
+    readPorts();
+    ini.beginGroup(QStringLiteral("General"));
+    readPorts();
+    ini.endGroup();
 }
 
 void writeSettingsStore(const Settings& s, const QString& path)
@@ -88,7 +104,7 @@ void writeSettingsStore(const Settings& s, const QString& path)
     // QSettings sorts keys when it writes; the store's keys are written in
     // their fixed order, so the file is written here. Keys of other sections
     // and unknown keys of "general" are kept.
-    const QList<QPair<QString, QString>> ours = {
+    QList<QPair<QString, QString>> ours = {
         {QStringLiteral("PasswordChecking"), s.passwordChecking ? QStringLiteral("1") : QStringLiteral("0")},
         {QStringLiteral("MaxDays"), QStringLiteral("7")},
         {QStringLiteral("PrintTimes"), QString::number(s.receiptCopies)},
@@ -100,11 +116,17 @@ void writeSettingsStore(const Settings& s, const QString& path)
         {QStringLiteral("dtax2"), QString::number(s.taxRate2, 'g', 17)},
         {QStringLiteral("capdriver"), QString::number(s.captureDriver)},
     };
+    for (auto it = s.serialPorts.cbegin(); it != s.serialPorts.cend(); ++it)
+        if (!it.value().trimmed().isEmpty())
+            ours.append({QStringLiteral("SerialPort%1").arg(it.key()), it.value().trimmed()});
+    static const QRegularExpression portKey(QStringLiteral("^SerialPort\\d+$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     auto isOurs = [&](const QString& key) {
         for (const auto& kv : ours)
             if (kv.first.compare(key, Qt::CaseInsensitive) == 0)
                 return true;
-        return key.compare(QLatin1String("CapDriver"), Qt::CaseInsensitive) == 0;
+        // A port whose path was given up is dropped.
+        return key.compare(QLatin1String("CapDriver"), Qt::CaseInsensitive) == 0 || portKey.match(key).hasMatch();
     };
 
     QMap<QString, QList<QPair<QString, QString>>> others;

@@ -3,6 +3,7 @@
 // (quorreel.ini, section "general") and the store's printed details from
 // the SETUP rows. Operations read them here, never from the stores.
 
+#include <QMap>
 #include <QString>
 
 namespace rk {
@@ -18,6 +19,9 @@ struct Settings {
     bool ld = false;              // "LD", kept and written back
     bool passwordChecking = true; // always on at start
     QString currencySymbol;       // empty at each start
+    // Device paths the store chose for serial port numbers ("SerialPort<n>");
+    // a number without one is /dev/ttyS<n-1>.
+    QMap<int, QString> serialPorts;
 
     // SETUP rows 1 to 10.
     QString storeName = QStringLiteral("Store name not set");
@@ -41,7 +45,8 @@ QString settingsFilePath();
 void readSettingsStore(Settings& s, const QString& path = settingsFilePath());
 
 // Writes, in order, "PasswordChecking", "MaxDays" (always 7), "PrintTimes",
-// "Currency", "PR", "DefaultDays", "LD", "dtax1", "dtax2", "capdriver".
+// "Currency", "PR", "DefaultDays", "LD", "dtax1", "dtax2", "capdriver",
+// then one "SerialPort<n>" per chosen device path.
 void writeSettingsStore(const Settings& s, const QString& path = settingsFilePath());
 
 } // namespace rk

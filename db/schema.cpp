@@ -249,7 +249,7 @@ void insertSeedRows(const Database& db)
               "INSERT INTO PDATA (POLPORTTYPE, POLPORTNUM, POLBAUD, POLDATA, POLSTOP, POLPARITY, POLCONNECTED, POLDISPTYPE, "
               "DRWPORTTYPE, DRWPORTNUM, DRWBAUD, DRWDATA, DRWSTOP, DRWCONNECTED, DRWPARITY, DRWCONTSTR, DRWCHECKS, DRWCCARD, "
               "POLTRANSSTART2, POLDEFAULT1, POLDEFAULT2, POLTRANSSTART1, SERVERNAME, USERNAME, EMAIL, TNAME, PORT, PASS) "
-              "VALUES (2, 1, 9600, 8, 1, 'None', 0, 2, 2, 1, 9600, 8, 1, 0, 'None', '07', 0, 0, "
+              "VALUES (2, 1, 9600, 8, 1, 'N', 0, 2, 2, 1, 9600, 8, 1, 0, 'N', '07', 0, 0, "
               "'Thank you!', 'Reel Keeper', 'Welcome!', 'Welcome to', '', '', '', '', 25, '')"))
         .exec();
 

@@ -361,6 +361,9 @@ bool MainWindow::startUp()
         return false;
     }
     m_started = true;
+    // The pole display goes to its idle text once someone works here.
+    m_pole = std::make_unique<rk::pos::SerialPoleDisplay>(m_session, *m_activePrompter);
+    m_pole->showIdle();
     return true;
 }
 

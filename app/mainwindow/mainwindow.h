@@ -7,11 +7,13 @@
 #include "common/commands.h"
 #include "common/session.h"
 #include "db/connection.h"
+#include "pos/pole.h"
 #include "widgets/widgetprompter.h"
 
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -56,6 +58,8 @@ public:
     rk::Prompter& prompter() { return *m_activePrompter; }
     QWidget* pageArea() const { return m_pages; }
     bool startedUp() const { return m_started; }
+    // The customer pole display of this counter.
+    rk::pos::SerialPoleDisplay& pole() { return *m_pole; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -79,6 +83,7 @@ private:
     rk::Session m_session;
     rk::WidgetPrompter m_prompter;
     rk::Prompter* m_activePrompter = &m_prompter;
+    std::unique_ptr<rk::pos::SerialPoleDisplay> m_pole;
     LoginRunner m_login;
     StoreChooser m_chooseStore;
     std::map<rk::Command, QAction*> m_actions;

@@ -1,6 +1,7 @@
 #include "app/options/options.h"
 #include "db/query.h"
 #include "db/setuprows.h"
+#include "pos/devicetests.h"
 
 #include <QLocale>
 
@@ -18,53 +19,6 @@ std::optional<double> readRate(const QString& text)
 }
 
 } // namespace
-
-DeviceSettings loadDeviceSettings(const db::Database& db)
-{
-    DeviceSettings d;
-    db::Query q(db, QStringLiteral("SELECT * FROM PDATA"));
-    q.exec();
-    if (!q.next())
-        return d;
-    d.polPortType = q.toInt(QStringLiteral("POLPORTTYPE"));
-    d.polPortNum = q.toInt(QStringLiteral("POLPORTNUM"));
-    d.polBaud = q.toInt(QStringLiteral("POLBAUD"));
-    d.polData = q.toInt(QStringLiteral("POLDATA"));
-    d.polStop = q.toInt(QStringLiteral("POLSTOP"));
-    d.polParity = q.text(QStringLiteral("POLPARITY"));
-    d.polConnected = q.toInt(QStringLiteral("POLCONNECTED")) == 1;
-    d.polDispType = q.toInt(QStringLiteral("POLDISPTYPE"));
-    d.drwPortType = q.toInt(QStringLiteral("DRWPORTTYPE"));
-    d.drwPortNum = q.toInt(QStringLiteral("DRWPORTNUM"));
-    d.drwBaud = q.toInt(QStringLiteral("DRWBAUD"));
-    d.drwData = q.toInt(QStringLiteral("DRWDATA"));
-    d.drwStop = q.toInt(QStringLiteral("DRWSTOP"));
-    d.drwConnected = q.toInt(QStringLiteral("DRWCONNECTED")) == 1;
-    d.drwParity = q.text(QStringLiteral("DRWPARITY"));
-    d.drwContStr = q.text(QStringLiteral("DRWCONTSTR"));
-    d.drwChecks = q.toInt(QStringLiteral("DRWCHECKS")) == 1;
-    d.drwCcard = q.toInt(QStringLiteral("DRWCCARD")) == 1;
-    d.polTransStart1 = q.text(QStringLiteral("POLTRANSSTART1"));
-    d.polTransStart2 = q.text(QStringLiteral("POLTRANSSTART2"));
-    d.polDefault1 = q.text(QStringLiteral("POLDEFAULT1"));
-    d.polDefault2 = q.text(QStringLiteral("POLDEFAULT2"));
-    d.serverName = q.text(QStringLiteral("SERVERNAME"));
-    d.userName = q.text(QStringLiteral("USERNAME"));
-    d.email = q.text(QStringLiteral("EMAIL"));
-    d.tname = q.text(QStringLiteral("TNAME"));
-    d.port = q.toInt(QStringLiteral("PORT"));
-    d.pass = q.text(QStringLiteral("PASS"));
-    return d;
-}
-
-std::optional<int> readFeedLines(const QString& text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return (n < 0 || n > 20) ? 0 : n;
-}
 
 OptionsForm OptionsEditor::load(const QStringList& installedPrinters) const
 {
@@ -97,7 +51,8 @@ OptionsForm OptionsEditor::load(const QStringList& installedPrinters) const
     f.controlBefore = s.controlBefore;
     f.controlAfter = s.controlAfter;
     f.closing = ClosingDays::load(m_session.db);
-    f.devices = loadDeviceSettings(m_session.db);
+    f.devices = rk::pos::loadDeviceSettings(m_session.db);
+    f.serialPorts = s.serialPorts;
     f.polParallel = f.devices.polPortType == 1;
     f.drwParallel = f.devices.drwPortType == 1;
     return f;
@@ -114,7 +69,7 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
         prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid tax rate!"), rk::Icon::Warning);
         return false;
     }
-    const auto feed = readFeedLines(f.feedLinesText);
+    const auto feed = rk::pos::readFeedLines(f.feedLinesText);
     if (!feed) {
         prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid value in the bottom feed lines field!"),
                          rk::Icon::Warning);
@@ -140,7 +95,7 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
         c.bind(QStringLiteral("ad"), f.closing.alwaysDefault ? 1 : 0);
         c.exec();
 
-        const DeviceSettings& d = f.devices;
+        const rk::pos::DeviceSettings& d = f.devices;
         db::Query p(db, QStringLiteral(
                             "UPDATE PDATA SET POLPORTTYPE = :ppt, POLPORTNUM = :ppn, POLBAUD = :pb, POLDATA = :pd, "
                             "POLSTOP = :ps, POLPARITY = :ppar, POLCONNECTED = :pc, POLDISPTYPE = :pdt, "
@@ -187,6 +142,7 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
     s.taxRate2 = *rate2;
     s.defaultDurationIndex = f.defaultDuration;
     s.printReceipts = f.printReceipts;
+    s.serialPorts = f.serialPorts;
 
     rk::writeSettingsStore(s, m_session.settingsFile);
     db::writeSetupRows(db, s);

@@ -5,7 +5,9 @@
 #include "common/prompter.h"
 #include "common/session.h"
 #include "desk/pricing/closingdays.h"
+#include "pos/devicesettings.h"
 
+#include <QMap>
 #include <QStringList>
 #include <QTime>
 #include <array>
@@ -15,24 +17,6 @@ namespace app {
 // The CLOSDAYS row is the desk's ClosingDays (closed days and return
 // times indexed by weekday - 1, Sunday first).
 using ClosingDays = rk::pricing::ClosingDays;
-
-// The PDATA row: pole display, cash drawer, mail identity.
-struct DeviceSettings {
-    int polPortType = 2, polPortNum = 1, polBaud = 9600, polData = 8, polStop = 1;
-    QString polParity = QStringLiteral("None");
-    bool polConnected = false;
-    int polDispType = 2;
-    int drwPortType = 2, drwPortNum = 1, drwBaud = 9600, drwData = 8, drwStop = 1;
-    bool drwConnected = false;
-    QString drwParity = QStringLiteral("None");
-    QString drwContStr = QStringLiteral("07");
-    bool drwChecks = false, drwCcard = false;
-    QString polTransStart1, polTransStart2, polDefault1, polDefault2;
-    QString serverName, userName, email, tname, pass;
-    int port = 25;
-};
-
-DeviceSettings loadDeviceSettings(const db::Database& db);
 
 // Everything the options dialog shows, as the person edits it.
 struct OptionsForm {
@@ -52,7 +36,9 @@ struct OptionsForm {
     QString controlBefore, controlAfter;
     bool polParallel = false, drwParallel = false;
     ClosingDays closing;
-    DeviceSettings devices;
+    rk::pos::DeviceSettings devices;
+    // Device paths chosen for serial port numbers (settings store).
+    QMap<int, QString> serialPorts;
 };
 
 class OptionsEditor {
@@ -71,8 +57,5 @@ public:
 private:
     rk::Session& m_session;
 };
-
-// Bottom feed lines, 0 to 20; anything outside is taken as 0.
-std::optional<int> readFeedLines(const QString& text);
 
 } // namespace app

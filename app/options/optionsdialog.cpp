@@ -1,4 +1,6 @@
 #include "app/options/optionsdialog.h"
+#include "pos/devicetests.h"
+#include "pos/serialline.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -42,12 +45,22 @@ void setComboText(QComboBox* c, const QString& text)
     }
 }
 
-QPushButton* laterButton(const QString& caption, QWidget* parent)
+// A list whose entries stand for stored values; a stored value the list
+// does not know is added as it is.
+void addCodedItems(QComboBox* c, const QList<QPair<QString, QVariant>>& items)
 {
-    // The device tests come with the receipt, drawer and pole features.
-    auto* b = new QPushButton(caption, parent);
-    b->setEnabled(false);
-    return b;
+    for (const auto& [text, value] : items)
+        c->addItem(text, value);
+}
+
+void setComboData(QComboBox* c, const QVariant& value, const QString& unknownText)
+{
+    int i = c->findData(value);
+    if (i < 0) {
+        c->addItem(unknownText, value);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
 }
 
 // Short values (rates, counts, times) get boxes sized to them rather than
@@ -61,8 +74,10 @@ W* narrow(W* w, int chars = 12)
 
 const QStringList kBauds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 const QStringList kDataBits = {"5", "6", "7", "8"};
-const QStringList kStopBits = {"1", "2"};
-const QStringList kParities = {"None", "Odd", "Even", "Mark", "Space"};
+// Stored stop bits: 1 one, 2 two, anything else one and a half (kept as 0).
+const QList<QPair<QString, QVariant>> kStopBits = {{"1", 1}, {"1.5", 0}, {"2", 2}};
+// Stored parity: "N" none, anything else even.
+const QList<QPair<QString, QVariant>> kParities = {{"None", "N"}, {"Even", "E"}};
 
 } // namespace
 
@@ -157,7 +172,8 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     receiptForm->addRow(tr("&Printer"), m_printer);
     receiptForm->addRow(tr("Footer Text"), m_footer);
     auto* testRow = new QHBoxLayout();
-    testRow->addWidget(laterButton(tr("&Test Pos Printer..."), receipt));
+    m_testReceipt = new QPushButton(tr("&Test Pos Printer..."), receipt);
+    testRow->addWidget(m_testReceipt);
     testRow->addStretch(1);
     receiptForm->addRow(testRow);
     m_tabs->addTab(receipt, tr("&Receipt Printer"));
@@ -168,17 +184,25 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
         auto* f = new QFormLayout(g);
         baud = combo(g, kBauds);
         data = combo(g, kDataBits);
-        stop = combo(g, kStopBits);
-        parity = combo(g, kParities);
+        stop = new QComboBox(g);
+        addCodedItems(stop, kStopBits);
+        parity = new QComboBox(g);
+        addCodedItems(parity, kParities);
         f->addRow(tr("Baud Rate"), narrow(baud));
         f->addRow(tr("Data Bits"), narrow(data));
         f->addRow(tr("Stop Bits"), narrow(stop));
         f->addRow(tr("Parity"), narrow(parity));
         return g;
     };
-    auto portRow = [&](QWidget* parent, QRadioButton*& parallel, QRadioButton*& serial, QSpinBox*& number) {
+    // The serial devices present, offered for the port number's path.
+    QStringList devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        devices << info.systemLocation();
+    auto portRow = [&](QWidget* parent, QRadioButton*& parallel, QRadioButton*& serial, QSpinBox*& number,
+                       QComboBox*& device) {
         auto* g = new QGroupBox(tr("Port"), parent);
-        auto* h = new QHBoxLayout(g);
+        auto* v = new QVBoxLayout(g);
+        auto* h = new QHBoxLayout();
         parallel = new QRadioButton(tr("Parallel Port"), g);
         serial = new QRadioButton(tr("Serial Port"), g);
         number = new QSpinBox(g);
@@ -188,13 +212,22 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
         h->addWidget(new QLabel(tr("Port Number"), g));
         h->addWidget(narrow(number, 4));
         h->addStretch(1);
+        v->addLayout(h);
+        auto* d = new QHBoxLayout();
+        device = combo(g, devices, true);
+        device->setMinimumContentsLength(18);
+        auto* deviceLabel = new QLabel(tr("De&vice"), g);
+        deviceLabel->setBuddy(device);
+        d->addWidget(deviceLabel);
+        d->addWidget(device, 1);
+        v->addLayout(d);
         return g;
     };
 
     // Pole display.
     auto* pole = new QWidget(m_tabs);
     auto* poleLayout = new QVBoxLayout(pole);
-    poleLayout->addWidget(portRow(pole, m_polParallel, m_polSerial, m_polPort));
+    poleLayout->addWidget(portRow(pole, m_polParallel, m_polSerial, m_polPort, m_polDevice));
     poleLayout->addWidget(serialGroup(pole, m_polBaud, m_polData, m_polStop, m_polParity));
     m_polConnected = new QCheckBox(tr("Pole Display Connected"), pole);
     poleLayout->addWidget(m_polConnected);
@@ -221,13 +254,14 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     texts->addRow(tr("Idle text line 2"), narrow(m_idle2, 26));
     texts->addRow(tr("Test Message"), narrow(m_testMessage, 26));
     poleLayout->addLayout(texts);
-    poleLayout->addWidget(laterButton(tr("&Test Pole Display"), pole), 0, Qt::AlignLeft);
+    m_testPole = new QPushButton(tr("&Test Pole Display"), pole);
+    poleLayout->addWidget(m_testPole, 0, Qt::AlignLeft);
     m_tabs->addTab(pole, tr("&Pole Display"));
 
     // Cash drawer.
     auto* drawer = new QWidget(m_tabs);
     auto* drawerLayout = new QVBoxLayout(drawer);
-    drawerLayout->addWidget(portRow(drawer, m_drwParallel, m_drwSerial, m_drwPort));
+    drawerLayout->addWidget(portRow(drawer, m_drwParallel, m_drwSerial, m_drwPort, m_drwDevice));
     drawerLayout->addWidget(serialGroup(drawer, m_drwBaud, m_drwData, m_drwStop, m_drwParity));
     auto* openFor = new QGroupBox(tr("Open Cash Drawer For"), drawer);
     auto* openRow = new QHBoxLayout(openFor);
@@ -243,7 +277,8 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     drawerLayout->addLayout(control);
     m_drwConnected = new QCheckBox(tr("Drawer Connected"), drawer);
     drawerLayout->addWidget(m_drwConnected);
-    drawerLayout->addWidget(laterButton(tr("&Test Cash Drawer"), drawer), 0, Qt::AlignLeft);
+    m_testDrawer = new QPushButton(tr("&Test Cash Drawer"), drawer);
+    drawerLayout->addWidget(m_testDrawer, 0, Qt::AlignLeft);
     drawerLayout->addStretch(1);
     m_tabs->addTab(drawer, tr("Cash&drawer"));
 
@@ -289,6 +324,63 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     QStringList printers = QPrinterInfo::availablePrinterNames();
     m_form = OptionsEditor(m_session).load(printers);
     fill(m_form);
+
+    connect(m_testReceipt, &QPushButton::clicked, this, &OptionsDialog::testReceipt);
+    connect(m_testPole, &QPushButton::clicked, this, &OptionsDialog::testPole);
+    connect(m_testDrawer, &QPushButton::clicked, this, &OptionsDialog::testDrawer);
+    for (auto [number, box] : {std::pair{m_polPort, m_polDevice}, std::pair{m_drwPort, m_drwDevice}}) {
+        connect(number, &QSpinBox::valueChanged, this, [this, number, box] { showDevicePath(number, box); });
+        connect(box, &QComboBox::currentTextChanged, this, [this, number, box] { takeDevicePath(number, box); });
+    }
+}
+
+void OptionsDialog::showDevicePath(QSpinBox* number, QComboBox* box)
+{
+    const QSignalBlocker block(box);
+    box->setEditText(rk::pos::serialDevicePath(number->value(), m_serialPorts));
+}
+
+void OptionsDialog::takeDevicePath(QSpinBox* number, QComboBox* box)
+{
+    const int n = number->value();
+    const QString path = box->currentText().trimmed();
+    // The usual device of a number needs no entry of its own.
+    if (path.isEmpty() || path == rk::pos::serialDevicePath(n, {}))
+        m_serialPorts.remove(n);
+    else
+        m_serialPorts.insert(n, path);
+    // The other page may show the same port.
+    for (auto [otherNumber, otherBox] : {std::pair{m_polPort, m_polDevice}, std::pair{m_drwPort, m_drwDevice}})
+        if (otherBox != box && otherNumber->value() == n)
+            showDevicePath(otherNumber, otherBox);
+}
+
+void OptionsDialog::testReceipt()
+{
+    rk::pos::ReceiptPage page;
+    page.tillPaper = m_tillPaper->isChecked();
+    page.printer = m_printer->currentText();
+    page.feedLinesText = m_feedLines->text();
+    page.controlBefore = m_form.controlBefore;
+    page.controlAfter = m_form.controlAfter;
+    rk::pos::TillReceiptPrinter printer(m_session.settings, *m_session.clock, m_prompter);
+    rk::pos::testReceiptPrinter(page, m_session.settings, printer, m_prompter);
+    m_feedLines->setText(page.feedLinesText);
+}
+
+void OptionsDialog::testPole()
+{
+    OptionsForm f = m_form;
+    collect(f);
+    rk::pos::testPoleDisplay(f.devices, m_polParallel->isChecked(), f.serialPorts, m_testMessage->text(), m_prompter);
+}
+
+void OptionsDialog::testDrawer()
+{
+    OptionsForm f = m_form;
+    collect(f);
+    rk::pos::testCashDrawer(f.devices, m_drwParallel->isChecked(), f.serialPorts, m_session.settings.receiptPrinter,
+                            m_prompter);
 }
 
 void OptionsDialog::fill(const OptionsForm& f)
@@ -319,14 +411,25 @@ void OptionsDialog::fill(const OptionsForm& f)
     setComboText(m_printer, f.printer);
     m_footer->setText(f.footer);
 
-    const DeviceSettings& d = f.devices;
+    const rk::pos::DeviceSettings& d = f.devices;
+    m_serialPorts = f.serialPorts;
+    auto setStop = [](QComboBox* c, int stored) {
+        c->setCurrentIndex(c->findData(stored == 1 || stored == 2 ? stored : 0));
+    };
+    auto setParity = [](QComboBox* c, const QString& stored) {
+        setComboData(c, stored == QLatin1String("n") ? QStringLiteral("N") : stored, stored + tr(" (even)"));
+    };
     m_polParallel->setChecked(f.polParallel);
     m_polSerial->setChecked(!f.polParallel);
-    m_polPort->setValue(d.polPortNum);
+    {
+        const QSignalBlocker block(m_polPort);
+        m_polPort->setValue(d.polPortNum);
+    }
+    showDevicePath(m_polPort, m_polDevice);
     setComboText(m_polBaud, QString::number(d.polBaud));
     setComboText(m_polData, QString::number(d.polData));
-    setComboText(m_polStop, QString::number(d.polStop));
-    setComboText(m_polParity, d.polParity);
+    setStop(m_polStop, d.polStop);
+    setParity(m_polParity, d.polParity);
     m_polConnected->setChecked(d.polConnected);
     m_polDefaultType->setChecked(d.polDispType != 2);
     m_pol2x20->setChecked(d.polDispType == 2);
@@ -336,11 +439,15 @@ void OptionsDialog::fill(const OptionsForm& f)
     m_idle2->setText(d.polDefault2);
     m_drwParallel->setChecked(f.drwParallel);
     m_drwSerial->setChecked(!f.drwParallel);
-    m_drwPort->setValue(d.drwPortNum);
+    {
+        const QSignalBlocker block(m_drwPort);
+        m_drwPort->setValue(d.drwPortNum);
+    }
+    showDevicePath(m_drwPort, m_drwDevice);
     setComboText(m_drwBaud, QString::number(d.drwBaud));
     setComboText(m_drwData, QString::number(d.drwData));
-    setComboText(m_drwStop, QString::number(d.drwStop));
-    setComboText(m_drwParity, d.drwParity);
+    setStop(m_drwStop, d.drwStop);
+    setParity(m_drwParity, d.drwParity);
     setComboText(m_controlString, d.drwContStr);
     m_drwChecks->setChecked(d.drwChecks);
     m_drwCard->setChecked(d.drwCcard);
@@ -375,13 +482,14 @@ void OptionsDialog::collect(OptionsForm& f) const
     f.printer = m_printer->currentText();
     f.footer = m_footer->text();
 
-    DeviceSettings& d = f.devices;
+    rk::pos::DeviceSettings& d = f.devices;
+    f.serialPorts = m_serialPorts;
     f.polParallel = m_polParallel->isChecked();
     d.polPortNum = m_polPort->value();
     d.polBaud = m_polBaud->currentText().toInt();
     d.polData = m_polData->currentText().toInt();
-    d.polStop = m_polStop->currentText().toInt();
-    d.polParity = m_polParity->currentText();
+    d.polStop = m_polStop->currentData().toInt();
+    d.polParity = m_polParity->currentData().toString();
     d.polConnected = m_polConnected->isChecked();
     d.polDispType = m_pol2x20->isChecked() ? 2 : 1;
     d.polTransStart1 = m_welcome1->text();
@@ -392,8 +500,8 @@ void OptionsDialog::collect(OptionsForm& f) const
     d.drwPortNum = m_drwPort->value();
     d.drwBaud = m_drwBaud->currentText().toInt();
     d.drwData = m_drwData->currentText().toInt();
-    d.drwStop = m_drwStop->currentText().toInt();
-    d.drwParity = m_drwParity->currentText();
+    d.drwStop = m_drwStop->currentData().toInt();
+    d.drwParity = m_drwParity->currentData().toString();
     d.drwContStr = m_controlString->currentText();
     d.drwChecks = m_drwChecks->isChecked();
     d.drwCcard = m_drwCard->isChecked();

@@ -31,12 +31,29 @@ public:
     QLineEdit* feedLinesEdit() const { return m_feedLines; }
     QCheckBox* closedBox(int weekday) const { return m_closed[weekday - 1]; }
     QPushButton* okButton() const { return m_ok; }
+    QPushButton* testReceiptButton() const { return m_testReceipt; }
+    QPushButton* testPoleButton() const { return m_testPole; }
+    QPushButton* testDrawerButton() const { return m_testDrawer; }
+    // The device path boxes of the pole and drawer pages.
+    QComboBox* polDeviceBox() const { return m_polDevice; }
+    QComboBox* drwDeviceBox() const { return m_drwDevice; }
+    QSpinBox* polPortBox() const { return m_polPort; }
+    QSpinBox* drwPortBox() const { return m_drwPort; }
+    QComboBox* polParityBox() const { return m_polParity; }
+    QComboBox* polStopBox() const { return m_polStop; }
 
     void accept() override;
 
 private:
     void fill(const OptionsForm& f);
     void collect(OptionsForm& f) const;
+    void testReceipt();
+    void testPole();
+    void testDrawer();
+    // Shows the device path of the port number in `box`; remembers a path
+    // typed for it.
+    void showDevicePath(QSpinBox* number, QComboBox* box);
+    void takeDevicePath(QSpinBox* number, QComboBox* box);
 
     rk::Session& m_session;
     rk::Prompter& m_prompter;
@@ -57,17 +74,24 @@ private:
     QSpinBox* m_copies;
     QComboBox* m_printer;
     QLineEdit* m_footer;
+    QPushButton* m_testReceipt;
     // Pole display.
     QRadioButton *m_polParallel, *m_polSerial, *m_polDefaultType, *m_pol2x20;
     QSpinBox* m_polPort;
     QComboBox *m_polBaud, *m_polData, *m_polStop, *m_polParity;
     QCheckBox* m_polConnected;
     QLineEdit *m_welcome1, *m_welcome2, *m_idle1, *m_idle2, *m_testMessage;
+    QComboBox* m_polDevice;
+    QPushButton* m_testPole;
     // Cash drawer.
     QRadioButton *m_drwParallel, *m_drwSerial;
     QSpinBox* m_drwPort;
     QComboBox *m_drwBaud, *m_drwData, *m_drwStop, *m_drwParity, *m_controlString;
     QCheckBox *m_drwChecks, *m_drwCard, *m_drwConnected;
+    QComboBox* m_drwDevice;
+    QPushButton* m_testDrawer;
+    // Device paths by serial port number, as edited (both pages share it).
+    QMap<int, QString> m_serialPorts;
     // E-mail.
     QLineEdit *m_mailStoreName, *m_mailAddress;
     // Return times (indexed by weekday - 1).

@@ -3,6 +3,8 @@
 
 #include "app/commandsetup.h"
 #include "app/mainwindow/mainwindow.h"
+#include "db/query.h"
+#include "pos/tests/serialpty.h"
 #include "testsupport/scriptedprompter.h"
 
 #include <QAction>
@@ -67,6 +69,34 @@ TEST_F(WindowFixture, StartsOnAnEmptyDataDirectoryAndWritesSettingsOnClose)
     // "[general]" is QSettings' top level.
     EXPECT_EQ(ini.childKeys().size(), 10) << ini.fileName().toStdString();
     EXPECT_EQ(ini.value(QStringLiteral("MaxDays")).toInt(), 7);
+}
+
+TEST_F(WindowFixture, PoleShowsTheIdleTextAfterLoginAndTheDrawerCommandWarns)
+{
+    rk::test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    app::MainWindow w(app::allCommands());
+    rk::test::ScriptedPrompter prompter;
+    w.setPrompter(&prompter);
+    w.setStoreChooser([](QWidget*) { return app::StoreChoice::Data; });
+    w.setLoginRunner([&](rk::Session& s, QWidget*) {
+        // The store was just made; connect its pole to the pseudo-terminal.
+        db::execDirect(s.db, QStringLiteral("UPDATE PDATA SET POLCONNECTED = 1, POLPORTNUM = 5, "
+                                            "POLDEFAULT1 = 'Reel Keeper', POLDEFAULT2 = 'Open till nine'"));
+        s.settings.serialPorts.insert(5, pty.devicePath());
+        EXPECT_TRUE(pty.read(300).isEmpty()); // nothing before the login is done
+        return true;
+    });
+    ASSERT_TRUE(w.startUp());
+    EXPECT_EQ(pty.read(), QByteArray("\r\rReel Keeper         Open till nine      \r"));
+
+    QPushButton* drawer = w.commandButton(QStringLiteral("Open Drawer"));
+    ASSERT_TRUE(drawer->isEnabled());
+    drawer->click();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("The cashdrawer is not connected. If it is connected check configuration!")});
+    EXPECT_EQ(w.action(Command::OpenCashDrawer)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    w.close();
 }
 
 TEST_F(WindowFixture, CancelledLoginEndsTheApplication)

@@ -3,10 +3,16 @@
 
 #include "app/options/optionsdialog.h"
 #include "db/query.h"
+#include "pos/tests/serialpty.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
@@ -129,7 +135,7 @@ TEST_F(OptionsFixture, OkPostsClosingDaysAndDevices)
     EXPECT_EQ(c.tax1Label, QStringLiteral("GST"));
     EXPECT_EQ(c.returnTime[1], QTime(18, 0));
     EXPECT_EQ(c.returnTime[2], QTime(23, 0));
-    const app::DeviceSettings d = app::loadDeviceSettings(store.db());
+    const rk::pos::DeviceSettings d = rk::pos::loadDeviceSettings(store.db());
     EXPECT_EQ(d.polPortType, 1);
     EXPECT_EQ(d.drwPortType, 2);
     EXPECT_EQ(d.drwContStr, QStringLiteral("27+112+0+25+250"));
@@ -167,6 +173,85 @@ TEST_F(OptionsFixture, DialogCancelLeavesEverythingAsItWas)
     again.accept();
     EXPECT_NE(again.result(), QDialog::Accepted);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Invalid tax rate!"));
+}
+
+TEST_F(OptionsFixture, SerialDevicePathsPerPortNumberAndCodedParity)
+{
+    app::OptionsDialog dialog(store.session(), prompter);
+    // A fresh store: port 1, no parity, one stop bit.
+    EXPECT_EQ(dialog.polDeviceBox()->currentText(), QStringLiteral("/dev/ttyS0"));
+    dialog.polPortBox()->setValue(2);
+    EXPECT_EQ(dialog.polDeviceBox()->currentText(), QStringLiteral("/dev/ttyS1"));
+    dialog.polDeviceBox()->setEditText(QStringLiteral("/dev/ttyUSB0"));
+    // The drawer on the same port number shows the same device.
+    dialog.drwPortBox()->setValue(2);
+    EXPECT_EQ(dialog.drwDeviceBox()->currentText(), QStringLiteral("/dev/ttyUSB0"));
+    dialog.drwPortBox()->setValue(3);
+    EXPECT_EQ(dialog.drwDeviceBox()->currentText(), QStringLiteral("/dev/ttyS2"));
+
+    QComboBox* polParity = dialog.polParityBox();
+    QComboBox* polStop = dialog.polStopBox();
+    EXPECT_EQ(polParity->currentText(), QStringLiteral("None"));
+    polParity->setCurrentText(QStringLiteral("Even"));
+    polStop->setCurrentText(QStringLiteral("1.5"));
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+
+    // The number stays in PDATA, the path goes to the settings store.
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT POLPORTNUM FROM PDATA")).toInt(), 2);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT POLPARITY FROM PDATA")).toString(), QStringLiteral("E"));
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT POLSTOP FROM PDATA")).toInt(), 0);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT DRWPARITY FROM PDATA")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(store.session().settings.serialPorts, (QMap<int, QString>{{2, QStringLiteral("/dev/ttyUSB0")}}));
+    rk::Settings back;
+    rk::readSettingsStore(back, store.session().settingsFile);
+    EXPECT_EQ(back.serialPorts, (QMap<int, QString>{{2, QStringLiteral("/dev/ttyUSB0")}}));
+
+    // Back to the usual device: the entry goes.
+    app::OptionsDialog again(store.session(), prompter);
+    EXPECT_EQ(again.polDeviceBox()->currentText(), QStringLiteral("/dev/ttyUSB0"));
+    again.polDeviceBox()->setEditText(QStringLiteral("/dev/ttyS1"));
+    again.accept();
+    rk::readSettingsStore(back, store.session().settingsFile);
+    EXPECT_TRUE(back.serialPorts.isEmpty());
+}
+
+TEST_F(OptionsFixture, DeviceTestButtonsUseThePagesAsEdited)
+{
+    rk::test::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    app::OptionsDialog dialog(store.session(), prompter);
+    ASSERT_TRUE(dialog.testReceiptButton()->isEnabled());
+    ASSERT_TRUE(dialog.testPoleButton()->isEnabled());
+    ASSERT_TRUE(dialog.testDrawerButton()->isEnabled());
+
+    // Not yet ticked as connected.
+    dialog.testPoleButton()->click();
+    dialog.testDrawerButton()->click();
+    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("Pole connected check box is unchecked"),
+                                            QStringLiteral("Drawer connected check box is unchecked")}));
+
+    // Ticked and pointed at the pseudo-terminal, not saved: the test sends.
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("Pole Display Connected") || box->text() == QStringLiteral("Drawer Connected"))
+            box->setChecked(true);
+    dialog.polPortBox()->setValue(4);
+    dialog.polDeviceBox()->setEditText(pty.devicePath());
+    prompter.clear();
+    dialog.testPoleButton()->click();
+    EXPECT_EQ(pty.read(), QByteArray("\r") + QByteArray(40, ' ') + QByteArray("\rThis is a test message!\r"));
+    dialog.drwPortBox()->setValue(4);
+    dialog.testDrawerButton()->click();
+    EXPECT_EQ(pty.read(), QByteArray(1, 7));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+    // Nothing of it was saved.
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT POLCONNECTED FROM PDATA")).toInt(), 0);
+
+    for (QRadioButton* r : dialog.findChildren<QRadioButton*>())
+        if (r->text() == QStringLiteral("Use other paper types with default printer"))
+            r->setChecked(true);
+    dialog.testReceiptButton()->click();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Till paper receipt printer has not been selected!"));
 }
 
 TEST(SettingsStore, MissingFileGivesDefaultsAndWritingKeepsTheOrder)
