@@ -7,6 +7,7 @@
 #include "app/startup/paths.h"
 #include "app/startup/termination.h"
 #include "app/staff/staff.h"
+#include "widgets/application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    rk::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reelkeeper"));
     QApplication::setApplicationDisplayName(QStringLiteral("Reel Keeper"));
     QApplication::setApplicationVersion(QStringLiteral(REELKEEPER_VERSION));

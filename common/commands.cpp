@@ -46,7 +46,7 @@ std::optional<RightCheck> rightFor(Command c)
 bool runCommand(const CommandRegistry& registry, Command c, CommandContext& ctx)
 {
     if (const auto check = rightFor(c); check && !ctx.session.allowed(check->right)) {
-        ctx.prompter.message(kCaptionQuorVane, check->refusal, Icon::Information);
+        ctx.prompter.message(kCaptionCapitalV, check->refusal, Icon::Information);
         return false;
     }
     const CommandHandler* handler = registry.find(c);

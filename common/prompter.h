@@ -49,8 +49,16 @@ public:
     }
 };
 
-// The two captions the system's message boxes carry.
-inline const QString kCaptionQuorvane = QStringLiteral("Quorvane");
-inline const QString kCaptionQuorVane = QStringLiteral("QuorVane");
+// The two captions the system's message boxes carry. They differ only in the
+// case of one letter, so their names differ in more than that.
+inline const QString kCaptionSmallV = QStringLiteral("Quorvane");
+inline const QString kCaptionCapitalV = QStringLiteral("QuorVane");
+
+// The application's one error box: a failure an operation does not handle
+// itself (a database error, a conflict with another counter) is shown with
+// this caption and the error icon, its text first and the engine's own
+// words beneath when they say more.
+inline const QString kCaptionError = QStringLiteral("Reel Keeper");
+void reportError(Prompter& prompter, const QString& text, const QString& detail = {});
 
 } // namespace rk

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/prompter.h"
+
 #include <QString>
 #include <stdexcept>
 #include <vector>
@@ -53,6 +55,12 @@ private:
 inline QString conflictMessage()
 {
     return QStringLiteral("This record is being changed at another counter. Try again.");
+}
+
+// Shows `e` in the application's one error box.
+inline void report(rk::Prompter& prompter, const Error& e)
+{
+    rk::reportError(prompter, e.message(), e.detail());
 }
 
 // What an amount beyond NUMERIC(18,4) reads.

@@ -34,7 +34,7 @@ std::optional<double> readAmountStrict(const QString& text, rk::Prompter& prompt
 {
     std::optional<double> value = parseNumber(text, locale);
     if (!value)
-        prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid amount entered!"),
+        prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"),
                          rk::Icon::Warning);
     return value;
 }

@@ -54,7 +54,7 @@ bool testReceiptPrinter(ReceiptPage& page, Settings& live, ReceiptPrinter& print
     }
     const std::optional<int> feed = readFeedLines(page.feedLinesText);
     if (!feed) {
-        prompter.message(kCaptionQuorvane, QStringLiteral("Invalid value in the bottom feed lines field!"),
+        prompter.message(kCaptionSmallV, QStringLiteral("Invalid value in the bottom feed lines field!"),
                          Icon::Warning);
         return false;
     }

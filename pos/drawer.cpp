@@ -100,7 +100,7 @@ bool openDrawerOrReport(SerialLine& line, const DeviceSettings& d, const QMap<in
 void openDrawerOnDemand(const Session& session, Prompter& prompter)
 {
     if (!loadDeviceSettings(session.db).drwConnected) {
-        prompter.message(kCaptionQuorvane,
+        prompter.message(kCaptionSmallV,
                          QStringLiteral("The cashdrawer is not connected. If it is connected check configuration!"),
                          Icon::Warning);
         return;

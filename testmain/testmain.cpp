@@ -1,3 +1,5 @@
+#include "widgets/application.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    rk::Application app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("ReelKeeperTests"));
     QApplication::setApplicationName(QStringLiteral("reelkeeper-tests"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -68,6 +68,7 @@ TestStore::TestStore(StoreKind kind)
                                                     QUuid::createUuid().toString(QUuid::WithoutBraces));
     db::ConnectionParams p;
     p.databasePath = m_path;
+    p.lockTimeoutSeconds = 1; // a conflict shows in a second, not three
     m_connection->open(p);
 
     m_session.db = m_connection->database();

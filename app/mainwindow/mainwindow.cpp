@@ -1,4 +1,5 @@
 #include "app/mainwindow/mainwindow.h"
+#include "db/error.h"
 #include "app/mainwindow/aboutdialog.h"
 #include "app/mainwindow/decorations.h"
 #include "app/mainwindow/storechoicedialog.h"
@@ -314,9 +315,11 @@ bool MainWindow::run(Command c)
     rk::CommandContext ctx{m_session, this, *m_activePrompter};
     try {
         return rk::runCommand(m_registry, c, ctx);
+    } catch (const db::Error& e) {
+        db::report(*m_activePrompter, e);
+        return false;
     } catch (const std::exception& e) {
-        // The standard error box: the database's (or the system's) message.
-        m_activePrompter->message(QStringLiteral("Reel Keeper"), QString::fromUtf8(e.what()), rk::Icon::Error);
+        rk::reportError(*m_activePrompter, QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -379,7 +382,7 @@ bool MainWindow::runLogin()
 
 void MainWindow::logOff()
 {
-    if (!m_activePrompter->confirmOkCancel(rk::kCaptionQuorVane, QStringLiteral("Logging off!"), rk::Icon::Information))
+    if (!m_activePrompter->confirmOkCancel(rk::kCaptionCapitalV, QStringLiteral("Logging off!"), rk::Icon::Information))
         return;
     if (!runLogin())
         close();

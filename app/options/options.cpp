@@ -66,12 +66,12 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
     const auto rate1 = readRate(f.tax1Text);
     const auto rate2 = readRate(f.tax2Text);
     if (!rate1 || !rate2) {
-        prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid tax rate!"), rk::Icon::Warning);
+        prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid tax rate!"), rk::Icon::Warning);
         return false;
     }
     const auto feed = rk::pos::readFeedLines(f.feedLinesText);
     if (!feed) {
-        prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid value in the bottom feed lines field!"),
+        prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid value in the bottom feed lines field!"),
                          rk::Icon::Warning);
         return false;
     }

@@ -51,7 +51,7 @@ bool LoginService::run()
         if (!answer)
             return false;
         if (answer->id.isEmpty())
-            m_prompter.message(rk::kCaptionQuorVane, kIdBlank, rk::Icon::Warning);
+            m_prompter.message(rk::kCaptionCapitalV, kIdBlank, rk::Icon::Warning);
         if (attempt(answer->id, answer->password) == Attempt::LoggedIn)
             return true;
     }
@@ -65,7 +65,7 @@ LoginService::Attempt LoginService::attempt(const QString& id, const QString& pa
         db::Query q(m_session.db, QStringLiteral("Select * from workers where ID = :id"));
         q.bind(QStringLiteral("id"), id).exec();
         if (!q.next()) {
-            m_prompter.message(rk::kCaptionQuorVane, kIdUnknown, rk::Icon::Warning);
+            m_prompter.message(rk::kCaptionCapitalV, kIdUnknown, rk::Icon::Warning);
             return Attempt::UnknownId;
         }
         stored = q.text(QStringLiteral("PASSWORD"));
@@ -76,8 +76,7 @@ LoginService::Attempt LoginService::attempt(const QString& id, const QString& pa
             state.rights[static_cast<int>(r)] = q.toInt(QString::fromLatin1(rk::rightColumn(r))) != 0;
         state.loggedIn = true;
     } catch (const db::Error& e) {
-        const QString text = e.message().isEmpty() ? QStringLiteral("The database is not available.") : e.message();
-        m_prompter.message(rk::kCaptionQuorVane, text, rk::Icon::Error);
+        db::report(m_prompter, e);
         return Attempt::DatabaseError;
     }
 
@@ -86,7 +85,7 @@ LoginService::Attempt LoginService::attempt(const QString& id, const QString& pa
     const bool inClear = !stored.isEmpty() && !rk::isPasswordHash(stored);
     const bool matches = inClear ? stored == password : rk::verifyPassword(stored, password);
     if (!matches) {
-        m_prompter.message(rk::kCaptionQuorVane, kPasswordInvalid, rk::Icon::Warning);
+        m_prompter.message(rk::kCaptionCapitalV, kPasswordInvalid, rk::Icon::Warning);
         return Attempt::WrongPassword;
     }
     if (inClear)

@@ -112,7 +112,7 @@ void WorkerDialog::onOk()
         if (m_service.validate(entry(), m_openedWithId))
             accept();
     } catch (const db::Error& e) {
-        m_prompter.message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(m_prompter, e);
     }
 }
 

@@ -89,7 +89,7 @@ std::optional<WorkerEntry> WorkerService::load(int wid) const
 bool WorkerService::validate(const WorkerEntry& entry, const QString& openedWithId)
 {
     auto refuse = [this](const QString& text) {
-        m_prompter.message(rk::kCaptionQuorVane, text, rk::Icon::Information);
+        m_prompter.message(rk::kCaptionCapitalV, text, rk::Icon::Information);
         return false;
     };
     if (entry.id.isEmpty())
@@ -165,10 +165,10 @@ void WorkerService::update(int wid, const WorkerEntry& entry)
 bool WorkerService::remove(int wid)
 {
     if (wid == kAdministratorWid) {
-        m_prompter.message(rk::kCaptionQuorVane, kCantDeleteAdmin, rk::Icon::Warning);
+        m_prompter.message(rk::kCaptionCapitalV, kCantDeleteAdmin, rk::Icon::Warning);
         return false;
     }
-    if (!m_prompter.confirmOkCancel(rk::kCaptionQuorVane, kDeletingRecord, rk::Icon::Question))
+    if (!m_prompter.confirmOkCancel(rk::kCaptionCapitalV, kDeletingRecord, rk::Icon::Question))
         return false;
     db::Transaction tx(m_db);
     db::Query(m_db, QStringLiteral("DELETE FROM WORKERS WHERE WID = :wid")).bind(QStringLiteral("wid"), wid).exec();

@@ -84,7 +84,7 @@ void WorkersWindow::reload(int selectWid)
     try {
         rows = m_service.list();
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
     }
     int selectRow = 0;
     for (const WorkerRow& r : rows) {
@@ -115,7 +115,7 @@ void WorkersWindow::deleteSelected()
         if (m_service.remove(wid))
             reload();
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
     }
 }
 
@@ -127,7 +127,7 @@ void WorkersWindow::insertWorker()
     try {
         reload(m_service.insert(dialog.entry()));
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
     }
 }
 
@@ -140,7 +140,7 @@ void WorkersWindow::editSelected()
     try {
         stored = m_service.load(wid);
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
         return;
     }
     if (!stored) {
@@ -153,7 +153,7 @@ void WorkersWindow::editSelected()
     try {
         m_service.update(wid, dialog.entry());
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
     }
     reload(wid);
 }
@@ -164,9 +164,5 @@ void WorkersWindow::done(int result)
     QDialog::done(result);
 }
 
-void WorkersWindow::showError(const QString& text)
-{
-    m_prompter.message(rk::kCaptionQuorVane, text, rk::Icon::Error);
-}
 
 } // namespace staff

@@ -40,7 +40,6 @@ public:
     void done(int result) override;
 
 private:
-    void showError(const QString& text);
 
     rk::Session& m_session;
     std::unique_ptr<rk::Prompter> m_ownPrompter;

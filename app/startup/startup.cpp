@@ -113,13 +113,13 @@ bool StoreOpener::open(const QString& dataDir, StoreChoice choice, db::Connectio
     // Schema up to date; every main table opens.
     try {
         if (db::upgradeSchema(m_session.db) == db::UpgradeResult::TablesUnreadable) {
-            m_prompter.message(rk::kCaptionQuorvane, QStringLiteral("Error accessing database. Program will quit now!"),
+            m_prompter.message(rk::kCaptionSmallV, QStringLiteral("Error accessing database. Program will quit now!"),
                                rk::Icon::Warning);
             return false;
         }
         db::readSetupRows(m_session.db, m_session.settings);
     } catch (const db::Error& e) {
-        m_prompter.message(rk::kCaptionQuorvane, e.message(), rk::Icon::Error);
+        db::report(m_prompter, e);
         return false;
     }
     db::ensurePrepaid(m_session.db);

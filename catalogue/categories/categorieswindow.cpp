@@ -65,7 +65,7 @@ void CategoriesWindow::reload()
     try {
         categories = m_store.list();
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
     }
     m_grid->setRowCount(int(categories.size()));
     for (int row = 0; row < categories.size(); ++row) {
@@ -112,10 +112,6 @@ bool CategoriesWindow::runEditor(RentalCategory& c)
     return true;
 }
 
-void CategoriesWindow::showError(const QString& text)
-{
-    m_prompter.message(QStringLiteral("Reel Keeper"), text, rk::Icon::Error);
-}
 
 void CategoriesWindow::addClicked()
 {
@@ -127,7 +123,7 @@ void CategoriesWindow::addClicked()
         reload();
         selectCategory(catId);
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
         reload();
     }
 }
@@ -148,7 +144,7 @@ void CategoriesWindow::editClicked()
         m_store.update(*c);
         reload();
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
         reload();
     }
 }
@@ -162,7 +158,7 @@ void CategoriesWindow::deleteClicked()
         if (m_store.remove(*id, m_prompter))
             reload();
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
         reload();
     }
 }
@@ -175,7 +171,7 @@ void CategoriesWindow::assignClicked()
     try {
         m_store.assignToItemsWithout(*id, m_prompter);
     } catch (const db::Error& e) {
-        showError(e.message());
+        db::report(m_prompter, e);
     }
 }
 

@@ -42,7 +42,6 @@ private:
     void deleteClicked();
     void assignClicked();
     bool runEditor(RentalCategory& c);
-    void showError(const QString& text);
 
     rk::Session& m_session;
     rk::Prompter& m_prompter;

@@ -48,19 +48,19 @@ bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompt
 {
     const QString name = form.name.trimmed();
     if (name.isEmpty()) {
-        prompter.message(rk::kCaptionQuorVane, kCategoryNameBlank, rk::Icon::Warning);
+        prompter.message(rk::kCaptionCapitalV, kCategoryNameBlank, rk::Icon::Warning);
         return false;
     }
 
     bool ok = false;
     const int days = form.defaultDays.trimmed().toInt(&ok);
     if (!ok) {
-        prompter.message(rk::kCaptionQuorVane, kCategoryDaysNotNumber.arg(form.defaultDays.trimmed()),
+        prompter.message(rk::kCaptionCapitalV, kCategoryDaysNotNumber.arg(form.defaultDays.trimmed()),
                          rk::Icon::Warning);
         return false;
     }
     if (days <= 0) {
-        prompter.message(rk::kCaptionQuorVane, kCategoryDaysZero, rk::Icon::Warning);
+        prompter.message(rk::kCaptionCapitalV, kCategoryDaysZero, rk::Icon::Warning);
         return false;
     }
 
@@ -74,7 +74,7 @@ bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompt
         try {
             out = Currency::fromDouble(*v);
         } catch (const money::OverflowError&) {
-            prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
+            prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
             return false;
         }
         return true;
@@ -228,7 +228,7 @@ bool RentalCategoryStore::pointsColumnExists(int catId) const
 
 bool RentalCategoryStore::remove(int catId, rk::Prompter& prompter)
 {
-    if (!prompter.confirmOkCancel(rk::kCaptionQuorVane, kCategoryDeleteQuestion, rk::Icon::Question))
+    if (!prompter.confirmOkCancel(rk::kCaptionCapitalV, kCategoryDeleteQuestion, rk::Icon::Question))
         return false;
     db::Transaction tx(m_session.db);
     // A category from older data may have lost its counter column; the
@@ -246,7 +246,7 @@ bool RentalCategoryStore::remove(int catId, rk::Prompter& prompter)
 
 std::optional<int> RentalCategoryStore::assignToItemsWithout(int catId, rk::Prompter& prompter)
 {
-    if (!prompter.confirmYesNo(rk::kCaptionQuorvane, kCategoryAssignQuestion, rk::Icon::Question))
+    if (!prompter.confirmYesNo(rk::kCaptionSmallV, kCategoryAssignQuestion, rk::Icon::Question))
         return std::nullopt;
     db::Transaction tx(m_session.db);
     db::Query q(m_session.db,

@@ -23,7 +23,7 @@ bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter)
     if (!d.isValid())
         d = QLocale().toDate(t, QLocale::ShortFormat);
     if (!d.isValid()) {
-        prompter.message(rk::kCaptionQuorvane, QStringLiteral("'%1' is not a valid date").arg(t), rk::Icon::Warning);
+        prompter.message(rk::kCaptionSmallV, QStringLiteral("'%1' is not a valid date").arg(t), rk::Icon::Warning);
         return false;
     }
     out = d;
@@ -47,7 +47,7 @@ bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::
     try {
         out = money::Currency::fromDouble(*value);
     } catch (const money::OverflowError&) {
-        prompter.message(rk::kCaptionQuorvane, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
+        prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
         return false;
     }
     return true;

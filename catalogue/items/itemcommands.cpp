@@ -21,7 +21,7 @@ void guarded(ItemUi& ui, const std::function<void()>& body)
     try {
         body();
     } catch (const db::Error& e) {
-        ui.message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(ui, e);
     }
 }
 
@@ -45,7 +45,7 @@ void runNewItems(rk::Session& session, ItemUi& ui)
             ItemEditor editor = ItemEditor::newItem(session);
             if (!editAndPost(session, ui, editor))
                 return;
-            if (ui.ask(rk::kCaptionQuorvane, QStringLiteral("Add another rental item?"), rk::Icon::Question,
+            if (ui.ask(rk::kCaptionSmallV, QStringLiteral("Add another rental item?"), rk::Icon::Question,
                        rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
                 return;
         }
@@ -78,10 +78,10 @@ void runDeleteItem(rk::Session& session, ItemUi& ui)
             return;
         }
         if (isRentedOut(session.db, filmId)) {
-            ui.message(rk::kCaptionQuorvane, kRentedOut, rk::Icon::Warning);
+            ui.message(rk::kCaptionSmallV, kRentedOut, rk::Icon::Warning);
             return;
         }
-        if (ui.ask(rk::kCaptionQuorVane, QStringLiteral("Are you sure you want to delete the selected rental item?"),
+        if (ui.ask(rk::kCaptionCapitalV, QStringLiteral("Are you sure you want to delete the selected rental item?"),
                    rk::Icon::Question, rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
             return;
 
@@ -89,7 +89,7 @@ void runDeleteItem(rk::Session& session, ItemUi& ui)
         // Another counter may have rented it out while the question was open.
         if (isRentedOut(session.db, filmId)) {
             tx.rollback();
-            ui.message(rk::kCaptionQuorvane, kRentedOut, rk::Icon::Warning);
+            ui.message(rk::kCaptionSmallV, kRentedOut, rk::Icon::Warning);
             return;
         }
         db::Query del(session.db, QStringLiteral("DELETE FROM INVENTORY WHERE FILMID = :filmid"));
@@ -118,17 +118,17 @@ void runMassDeleteTitle(rk::Session& session, ItemUi& ui)
             return;
         }
         if (anyCopyRentedOut(session.db, item->title)) {
-            ui.message(rk::kCaptionQuorvane, kRentedOut, rk::Icon::Warning);
+            ui.message(rk::kCaptionSmallV, kRentedOut, rk::Icon::Warning);
             return;
         }
-        if (ui.ask(rk::kCaptionQuorvane, QStringLiteral("Are you sure you want to delete all items with this title?"),
+        if (ui.ask(rk::kCaptionSmallV, QStringLiteral("Are you sure you want to delete all items with this title?"),
                    rk::Icon::Question, rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
             return;
 
         db::Transaction tx(session.db);
         if (anyCopyRentedOut(session.db, item->title)) {
             tx.rollback();
-            ui.message(rk::kCaptionQuorvane, kRentedOut, rk::Icon::Warning);
+            ui.message(rk::kCaptionSmallV, kRentedOut, rk::Icon::Warning);
             return;
         }
         db::Query del(session.db, QStringLiteral("DELETE FROM INVENTORY WHERE ") + sameTitleCondition({}, item->title));

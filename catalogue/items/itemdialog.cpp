@@ -200,7 +200,7 @@ void ItemDialog::fillCategories()
         for (const CategoryEntry& c : m_editor.categories())
             m_category->addItem(c.name, c.catId);
     } catch (const db::Error& e) {
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
     }
     const auto& catId = m_editor.item().catId;
     m_category->setCurrentIndex(catId ? m_category->findData(*catId) : -1);
@@ -213,7 +213,7 @@ void ItemDialog::showPricing()
     try {
         p = m_editor.pricing();
     } catch (const db::Error& e) {
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
     }
     m_defaultPrice->setText(p.rent ? money::formatMoney(*p.rent, money::pattern::kRentPrice) : QString());
     m_rentalDays->setText(p.days ? QString::number(*p.days) : QString());
@@ -302,7 +302,7 @@ void ItemDialog::okClicked()
     try {
         ok = m_editor.validate(*m_prompter);
     } catch (const db::Error& e) {
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
     }
     m_ref->setText(m_editor.item().ref);
     if (ok)
@@ -320,7 +320,7 @@ void ItemDialog::copyClicked()
             return;
         }
     } catch (const db::Error& e) {
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
         return;
     }
     showItem();
@@ -336,7 +336,7 @@ void ItemDialog::rentCategoriesClicked()
     try {
         chosen = m_categoriesWindow(m_editor.session(), this);
     } catch (const db::Error& e) {
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
     }
     m_editor.categoriesClosed(chosen);
     fillCategories();

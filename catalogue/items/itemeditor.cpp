@@ -6,7 +6,7 @@ namespace {
 
 void refuse(rk::Prompter& prompter, const QString& text)
 {
-    prompter.message(rk::kCaptionQuorvane, text, rk::Icon::None);
+    prompter.message(rk::kCaptionSmallV, text, rk::Icon::None);
 }
 
 } // namespace
@@ -51,7 +51,7 @@ bool ItemEditor::mayOpenCategories(rk::Prompter& prompter) const
 {
     if (m_session->allowed(rk::Right::ModUsers))
         return true;
-    prompter.message(rk::kCaptionQuorVane, QStringLiteral("You do not have rights to access rental categories!"),
+    prompter.message(rk::kCaptionCapitalV, QStringLiteral("You do not have rights to access rental categories!"),
                      rk::Icon::Information);
     return false;
 }

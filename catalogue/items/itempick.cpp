@@ -7,7 +7,7 @@ std::optional<int> pickItemByReference(const db::Database& db, const QString& ty
 {
     if (const auto filmId = findItemByReference(db, typed, scope))
         return filmId;
-    prompter.message(rk::kCaptionQuorvane,
+    prompter.message(rk::kCaptionSmallV,
                      scope == ItemScope::ForSale
                          ? QStringLiteral("The item # you have entered does not exist or the item has not been "
                                           "marked for sale. Set the items state to 'For Sale'!")

@@ -55,7 +55,7 @@ void ItemSearchDialog::reload()
     } catch (const db::Error& e) {
         m_rows = SearchIndex();
         showRows({});
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
         return;
     }
     showRows(findItems(m_rows, ItemSearchField(m_frame.field->currentIndex()), QString()));

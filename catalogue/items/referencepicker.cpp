@@ -82,7 +82,7 @@ int pickItemReference(rk::Session& session, QWidget* parent, ItemScope scope)
             try {
                 return pickItemByReference(session.db, typed, scope, *prompter);
             } catch (const db::Error& e) {
-                prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+                db::report(*prompter, e);
                 return std::nullopt;
             }
         },

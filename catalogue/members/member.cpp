@@ -126,7 +126,7 @@ bool MemberStore::validate(Member& m, MemberMode mode, rk::Prompter& prompter) c
 {
     m.id = m.id.trimmed();
     if (m.id.isEmpty()) {
-        prompter.message(rk::kCaptionQuorvane, kMemberIdBlank, rk::Icon::None);
+        prompter.message(rk::kCaptionSmallV, kMemberIdBlank, rk::Icon::None);
         return false;
     }
     if (!fitsMemberId(m.id))
@@ -136,7 +136,7 @@ bool MemberStore::validate(Member& m, MemberMode mode, rk::Prompter& prompter) c
                     QStringLiteral("SELECT FIRST 1 SUBSID FROM SUBSCRIBERS WHERE LOWER(ID) = LOWER(:id)"));
         q.bind(QStringLiteral("id"), m.id).exec();
         if (q.next()) {
-            prompter.message(rk::kCaptionQuorvane, kMemberIdExistsNew, rk::Icon::None);
+            prompter.message(rk::kCaptionSmallV, kMemberIdExistsNew, rk::Icon::None);
             return false;
         }
     } else {
@@ -144,7 +144,7 @@ bool MemberStore::validate(Member& m, MemberMode mode, rk::Prompter& prompter) c
                                                  "WHERE LOWER(ID) = LOWER(:id) AND SUBSID <> :s"));
         q.bind(QStringLiteral("id"), m.id).bind(QStringLiteral("s"), m.subsid).exec();
         if (q.next()) {
-            prompter.message(rk::kCaptionQuorvane, kMemberIdExistsEdit, rk::Icon::None);
+            prompter.message(rk::kCaptionSmallV, kMemberIdExistsEdit, rk::Icon::None);
             return false;
         }
     }

@@ -4,11 +4,6 @@
 
 namespace catalogue {
 
-void showMemberDbError(rk::Prompter& prompter, const QString& text)
-{
-    prompter.message(QStringLiteral("Reel Keeper"), text, rk::Icon::Error);
-}
-
 int newCustomers(rk::Session& session, MemberPrompter& prompter)
 {
     MemberStore store(session);
@@ -20,11 +15,11 @@ int newCustomers(rk::Session& session, MemberPrompter& prompter)
                 return stored;
             store.insert(m);
             ++stored;
-            if (!prompter.confirmYesNo(rk::kCaptionQuorvane, kMemberAddAnother, rk::Icon::Question))
+            if (!prompter.confirmYesNo(rk::kCaptionSmallV, kMemberAddAnother, rk::Icon::Question))
                 return stored;
         }
     } catch (const db::Error& e) {
-        showMemberDbError(prompter, e.message());
+        db::report(prompter, e);
     }
     return stored;
 }
@@ -39,7 +34,7 @@ bool editCustomer(rk::Session& session, MemberPrompter& prompter, int subsid)
     try {
         std::optional<Member> m = store.find(subsid);
         if (!m) {
-            prompter.message(rk::kCaptionQuorvane, kMemberNotFound, rk::Icon::Warning);
+            prompter.message(rk::kCaptionSmallV, kMemberNotFound, rk::Icon::Warning);
             return false;
         }
         if (!prompter.editMember(*m, MemberMode::Existing))
@@ -47,7 +42,7 @@ bool editCustomer(rk::Session& session, MemberPrompter& prompter, int subsid)
         store.update(*m);
         return true;
     } catch (const db::Error& e) {
-        showMemberDbError(prompter, e.message());
+        db::report(prompter, e);
     }
     return false;
 }
@@ -61,23 +56,23 @@ bool deleteCustomer(rk::Session& session, MemberPrompter& prompter)
     try {
         const std::optional<Member> m = store.find(subsid);
         if (!m) {
-            prompter.message(rk::kCaptionQuorvane, kMemberNotFound, rk::Icon::Warning);
+            prompter.message(rk::kCaptionSmallV, kMemberNotFound, rk::Icon::Warning);
             return false;
         }
         if (store.hasItemsOut(subsid)) {
-            prompter.message(rk::kCaptionQuorvane, kMemberItemsOut, rk::Icon::Warning);
+            prompter.message(rk::kCaptionSmallV, kMemberItemsOut, rk::Icon::Warning);
             return false;
         }
         if (m->accBal < money::Currency()) {
-            prompter.message(rk::kCaptionQuorvane, kMemberOwes, rk::Icon::Warning);
+            prompter.message(rk::kCaptionSmallV, kMemberOwes, rk::Icon::Warning);
             return false;
         }
-        if (!prompter.confirmYesNo(rk::kCaptionQuorVane, kMemberDeleteQuestion, rk::Icon::Question))
+        if (!prompter.confirmYesNo(rk::kCaptionCapitalV, kMemberDeleteQuestion, rk::Icon::Question))
             return false;
         store.remove(subsid);
         return true;
     } catch (const db::Error& e) {
-        showMemberDbError(prompter, e.message());
+        db::report(prompter, e);
     }
     return false;
 }

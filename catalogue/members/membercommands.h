@@ -34,7 +34,5 @@ bool editCustomer(rk::Session& session, MemberPrompter& prompter, int subsid = -
 // POINTS row. Returns true when deleted.
 bool deleteCustomer(rk::Session& session, MemberPrompter& prompter);
 
-// How the commands show a database failure.
-void showMemberDbError(rk::Prompter& prompter, const QString& text);
 
 } // namespace catalogue

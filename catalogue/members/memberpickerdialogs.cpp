@@ -17,15 +17,6 @@
 
 namespace catalogue {
 
-namespace {
-
-void showError(rk::Prompter& prompter, const db::Error& e)
-{
-    prompter.message(QStringLiteral("Reel Keeper"), e.message(), rk::Icon::Error);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // MemberSearchDialog
 
@@ -70,7 +61,7 @@ void MemberSearchDialog::refresh()
     try {
         loadMemberSearch(m_session.db, m_rows);
     } catch (const db::Error& e) {
-        showError(m_prompter, e); // the list read before stays
+        db::report(m_prompter, e); // the list read before stays
         return;
     }
     showRows(findMembers(m_rows, field(), QString()));
@@ -142,10 +133,10 @@ void MemberNumberDialog::okClicked()
             return;
         }
     } catch (const db::Error& e) {
-        showError(m_prompter, e);
+        db::report(m_prompter, e);
         return;
     }
-    m_prompter.message(rk::kCaptionQuorvane, kMemberNotFound, rk::Icon::Warning);
+    m_prompter.message(rk::kCaptionSmallV, kMemberNotFound, rk::Icon::Warning);
 }
 
 } // namespace catalogue

@@ -259,7 +259,7 @@ void MemberWindow::showStanding()
         try {
             s = memberStanding(m_session.db, m_member.subsid, m_session.now());
         } catch (const db::Error& e) {
-            m_prompter.message(QStringLiteral("Reel Keeper"), e.message(), rk::Icon::Error);
+            db::report(m_prompter, e);
         }
     }
     m_current->setText(QString::number(s.currentRentals));
@@ -278,7 +278,7 @@ bool MemberWindow::readDates(Member& m)
     for (const Field& f : fields) {
         const std::optional<QDate> d = readMemberDate(f.edit->text());
         if (!d) {
-            m_prompter.message(rk::kCaptionQuorvane,
+            m_prompter.message(rk::kCaptionSmallV,
                                QStringLiteral("'%1' is not a valid date!").arg(f.edit->text().trimmed()),
                                rk::Icon::Warning);
             f.edit->setFocus();
@@ -311,7 +311,7 @@ void MemberWindow::okClicked()
     try {
         valid = store.validate(m, m_mode, m_prompter);
     } catch (const db::Error& e) {
-        m_prompter.message(QStringLiteral("Reel Keeper"), e.message(), rk::Icon::Error);
+        db::report(m_prompter, e);
     }
     m_id->setText(m.id); // trimmed, as it will be stored
     if (!valid) {
@@ -353,7 +353,7 @@ void MemberWindow::modifyClicked()
     if (!ledger)
         return;
     if (!m_session.allowed(rk::Right::Accounts)) {
-        m_prompter.message(rk::kCaptionQuorVane, QStringLiteral("You do not have rights to access accounts!"),
+        m_prompter.message(rk::kCaptionCapitalV, QStringLiteral("You do not have rights to access accounts!"),
                            rk::Icon::Information);
         return;
     }
@@ -361,7 +361,7 @@ void MemberWindow::modifyClicked()
     try {
         m_member.accBal = memberStanding(m_session.db, m_member.subsid, m_session.now()).balance;
     } catch (const db::Error& e) {
-        m_prompter.message(QStringLiteral("Reel Keeper"), e.message(), rk::Icon::Error);
+        db::report(m_prompter, e);
     }
     m_balance->setText(money::formatMoney(m_member.accBal, money::pattern::kAmount));
 }

@@ -19,7 +19,7 @@ void guarded(ProductUi& ui, const std::function<void()>& body)
     try {
         body();
     } catch (const db::Error& e) {
-        ui.message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(ui, e);
     }
 }
 
@@ -42,7 +42,7 @@ void runNewProducts(rk::Session& session, ProductUi& ui)
             ProductEditor editor = ProductEditor::newProduct(session);
             if (!editAndPost(session, ui, editor))
                 return;
-            if (ui.ask(rk::kCaptionQuorvane, QStringLiteral("Add another product?"), rk::Icon::Question,
+            if (ui.ask(rk::kCaptionSmallV, QStringLiteral("Add another product?"), rk::Icon::Question,
                        rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
                 return;
         }
@@ -74,7 +74,7 @@ void runDeleteProduct(rk::Session& session, ProductUi& ui)
             recordNotFound(ui);
             return;
         }
-        if (ui.ask(rk::kCaptionQuorVane, QStringLiteral("Are you sure you want to delete the selected product?"),
+        if (ui.ask(rk::kCaptionCapitalV, QStringLiteral("Are you sure you want to delete the selected product?"),
                    rk::Icon::Question, rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
             return;
         const bool deleted = deleteProduct(session.db, prodId);

@@ -150,7 +150,7 @@ bool ProductDialog::storeControls()
     try {
         p.price = money::Currency::fromDouble(*price);
     } catch (const money::OverflowError&) {
-        m_prompter->message(rk::kCaptionQuorvane, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
+        m_prompter->message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
         m_price->setFocus();
         return false;
     }
@@ -175,7 +175,7 @@ void ProductDialog::okClicked()
     try {
         ok = m_editor.validate(*m_prompter);
     } catch (const db::Error& e) {
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
     }
     m_id->setText(m_editor.product().id);
     m_name->setText(m_editor.product().name);
@@ -190,7 +190,7 @@ void ProductDialog::navigate(ProductEditor::Nav nav)
     try {
         m_editor.navigate(nav, *m_prompter);
     } catch (const db::Error& e) {
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
     }
     showProduct();
 }

@@ -30,7 +30,7 @@ void ProductEditor::load(ProductRecord product)
 bool ProductEditor::validate(rk::Prompter& prompter)
 {
     auto refuse = [&](const QString& text, rk::Icon icon = rk::Icon::None) {
-        prompter.message(rk::kCaptionQuorvane, text, icon);
+        prompter.message(rk::kCaptionSmallV, text, icon);
         return false;
     };
     m_product.id = m_product.id.trimmed();

@@ -7,7 +7,7 @@ std::optional<int> pickProductByReference(const db::Database& db, const QString&
 {
     if (const auto prodId = findProductByReference(db, typed))
         return prodId;
-    prompter.message(rk::kCaptionQuorvane, QStringLiteral("The item # you have entered does not exist!"),
+    prompter.message(rk::kCaptionSmallV, QStringLiteral("The item # you have entered does not exist!"),
                      rk::Icon::Warning);
     return std::nullopt;
 }

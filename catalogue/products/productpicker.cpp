@@ -16,7 +16,7 @@ int pickProductReference(rk::Session& session, QWidget* parent)
             try {
                 return pickProductByReference(session.db, typed, *prompter);
             } catch (const db::Error& e) {
-                prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+                db::report(*prompter, e);
                 return std::nullopt;
             }
         },

@@ -61,7 +61,7 @@ void ProductSearchDialog::runSearch(const QString& text)
         m_model->load(q);
     } catch (const db::Error& e) {
         m_model->clear();
-        m_prompter->message(rk::kCaptionQuorVane, e.message(), rk::Icon::Error);
+        db::report(*m_prompter, e);
         return;
     }
     const QStringList headers = {QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Category"),

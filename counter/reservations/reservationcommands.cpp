@@ -10,17 +10,17 @@ namespace reservations {
 bool newReservation(CommandContext& ctx)
 {
     if (!anyMember(ctx.session.db)) {
-        ctx.prompter.message(kCaptionQuorvane, QStringLiteral("No customers available!"), Icon::Warning);
+        ctx.prompter.message(kCaptionSmallV, QStringLiteral("No customers available!"), Icon::Warning);
         return false;
     }
     if (!anyItem(ctx.session.db)) {
-        ctx.prompter.message(kCaptionQuorvane, QStringLiteral("No rental items available!"), Icon::Warning);
+        ctx.prompter.message(kCaptionSmallV, QStringLiteral("No rental items available!"), Icon::Warning);
         return false;
     }
     ReservationDialog dialog(ctx.session, ctx.session.today(), ctx.parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    ctx.prompter.message(kCaptionQuorvane, QStringLiteral("Reservation complete!"), Icon::Information);
+    ctx.prompter.message(kCaptionSmallV, QStringLiteral("Reservation complete!"), Icon::Information);
     return true;
 }
 

@@ -127,7 +127,7 @@ bool ReservationEntry::lookUpMember(ReservationDraft& d, const QString& typed)
     db::Query q(m_session.db, QStringLiteral("SELECT SUBSID FROM SUBSCRIBERS WHERE LOWER(ID) = LOWER(:id)"));
     q.bind(QStringLiteral("id"), id).exec();
     if (!q.next()) {
-        m_prompter.message(kCaptionQuorvane, text::kNoMember, Icon::Warning);
+        m_prompter.message(kCaptionSmallV, text::kNoMember, Icon::Warning);
         return false;
     }
     return setMember(d, q.toInt(QStringLiteral("SUBSID")));
@@ -170,7 +170,7 @@ bool ReservationEntry::lookUpItem(ReservationDraft& d, const QString& typed)
     q.bind(QStringLiteral("ref"), ref);
     const std::optional<ItemRow> item = readItem(q);
     if (!item) {
-        m_prompter.message(kCaptionQuorvane, text::kNoItem, Icon::Warning);
+        m_prompter.message(kCaptionSmallV, text::kNoItem, Icon::Warning);
         return false;
     }
     setItem(d, *item);
@@ -197,28 +197,28 @@ std::optional<QDate> ReservationEntry::check(const ReservationDraft& d)
     const pricing::ClosingDays closing = pricing::ClosingDays::load(m_session.db);
     const QDate date = d.dateRequired;
     if (date.isValid() && closing.isClosed(date)) {
-        m_prompter.message(kCaptionQuorvane, text::kClosed, Icon::Warning);
+        m_prompter.message(kCaptionSmallV, text::kClosed, Icon::Warning);
         return std::nullopt;
     }
     if (d.subsId == 0 || d.filmId == 0 || !date.isValid()) {
-        m_prompter.message(kCaptionQuorvane, text::kFieldsNotSet, Icon::Warning);
+        m_prompter.message(kCaptionSmallV, text::kFieldsNotSet, Icon::Warning);
         return std::nullopt;
     }
     const QDate back = returnDate(closing, date, acceptedLength(closing, date, d.length));
     if (!back.isValid()) {
-        m_prompter.message(kCaptionQuorvane, text::kNoWeekendDay, Icon::Warning);
+        m_prompter.message(kCaptionSmallV, text::kNoWeekendDay, Icon::Warning);
         return std::nullopt;
     }
     if (const auto own = findOwnReservation(m_session.db, d.filmId, d.subsId, date, back)) {
-        m_prompter.message(kCaptionQuorvane, text::ownReservation(own->rentalDate), Icon::Warning);
+        m_prompter.message(kCaptionSmallV, text::ownReservation(own->rentalDate), Icon::Warning);
         return std::nullopt;
     }
     if (findAnyReservation(m_session.db, d.filmId, date, back)) {
-        m_prompter.message(kCaptionQuorvane, text::kReservedForPeriod, Icon::Warning);
+        m_prompter.message(kCaptionSmallV, text::kReservedForPeriod, Icon::Warning);
         return std::nullopt;
     }
     if (!isFreeOn(m_session.db, d.filmId, date)) {
-        m_prompter.message(kCaptionQuorvane, text::kRented, Icon::Warning);
+        m_prompter.message(kCaptionSmallV, text::kRented, Icon::Warning);
         return std::nullopt;
     }
     return back;
@@ -287,7 +287,7 @@ ReservationList::ReservationList(Session& session, Prompter& prompter)
 bool ReservationList::setRange(const QDate& from, const QDate& to)
 {
     if (!from.isValid() || !to.isValid() || from > to) {
-        m_prompter.message(kCaptionQuorvane, kWrongRange, Icon::Warning);
+        m_prompter.message(kCaptionSmallV, kWrongRange, Icon::Warning);
         return false;
     }
     m_from = from;
@@ -305,7 +305,7 @@ bool ReservationList::deleteRow(int index)
 {
     if (index < 0 || index >= m_rows.size())
         return false;
-    if (!m_prompter.confirmOkCancel(kCaptionQuorvane, kDeleteQuestion, Icon::Question))
+    if (!m_prompter.confirmOkCancel(kCaptionSmallV, kDeleteQuestion, Icon::Question))
         return false;
     deleteReservation(m_session, m_rows[index].resId);
     refresh();

@@ -181,7 +181,7 @@ void ReservationDialog::accept()
             return;
         m_resId = *resId;
     } catch (const db::Error& e) {
-        m_prompter.message(kCaptionQuorvane, e.message(), Icon::Error);
+        db::report(m_prompter, e);
         return;
     }
     QDialog::accept();
@@ -299,7 +299,7 @@ void ReservationListWindow::deleteClicked()
         if (m_list.deleteRow(row))
             fillGrid();
     } catch (const db::Error& e) {
-        m_prompter.message(kCaptionQuorvane, e.message(), Icon::Error);
+        db::report(m_prompter, e);
     }
 }
 

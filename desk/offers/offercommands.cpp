@@ -10,7 +10,7 @@ namespace offers {
 bool runOfferCommand(int offer, CommandContext& ctx)
 {
     if (const auto refusal = configurationRefusal(offer, OfferSettings::load(ctx.session.db))) {
-        ctx.prompter.message(kCaptionQuorvane, *refusal, Icon::Warning);
+        ctx.prompter.message(kCaptionSmallV, *refusal, Icon::Warning);
         return false;
     }
     std::unique_ptr<OfferDialog> dialog = makeOfferDialog(offer, ctx.session, nullptr, ctx.parent);

@@ -120,7 +120,7 @@ void OfferDialog::accept()
     try {
         saveOfferWindow(m_session, m_offer, s, flags);
     } catch (const db::Error& e) {
-        m_prompter.message(kCaptionQuorvane, e.message(), Icon::Error);
+        db::report(m_prompter, e);
         return;
     }
     m_settings = s;
@@ -196,11 +196,11 @@ bool BundleOfferDialog::collect(OfferSettings& s)
     try {
         value = money::Currency::fromDouble(*amount);
     } catch (const money::OverflowError&) {
-        m_prompter.message(kCaptionQuorvane, QStringLiteral("Invalid amount entered!"), Icon::None);
+        m_prompter.message(kCaptionSmallV, QStringLiteral("Invalid amount entered!"), Icon::None);
         return false;
     }
     if (value < money::Currency()) {
-        m_prompter.message(kCaptionQuorvane, QStringLiteral("The amount cannot be negative!"), Icon::Warning);
+        m_prompter.message(kCaptionSmallV, QStringLiteral("The amount cannot be negative!"), Icon::Warning);
         return false;
     }
     s.offer2Items = m_items->value();

@@ -37,7 +37,7 @@ AddedLine OfferEngine::addRental(Basket& basket, TransDat line, int subsId, int 
     if (s.offer1Days > 0 && !basket.offers().freeRentalGiven) {
         const int counter = pointsCounter(m_session.db, subsId, catId, s.offer1SameCat);
         if (counter >= s.offer1Days &&
-            m_prompter.ask(kCaptionQuorvane, kFreeRentalQuestion, Icon::Warning, Answer::Ok | Answer::Cancel) ==
+            m_prompter.ask(kCaptionSmallV, kFreeRentalQuestion, Icon::Warning, Answer::Ok | Answer::Cancel) ==
                 Answer::Ok) {
             line.freeRental = true;
             basket.offers().freeRentalGiven = true;

@@ -130,7 +130,7 @@ std::optional<Period> choosePeriodWith(Session& session, PeriodPrompter& prompte
                                        const ClosingDays& closing)
 {
     if (!category.hasValidDefault()) {
-        prompter.message(kCaptionQuorVane, invalidDefaultDaysMessage(category), Icon::Warning);
+        prompter.message(kCaptionCapitalV, invalidDefaultDaysMessage(category), Icon::Warning);
         return std::nullopt;
     }
     if (closing.alwaysDefault)
@@ -141,7 +141,7 @@ std::optional<Period> choosePeriodWith(Session& session, PeriodPrompter& prompte
     if (answer.entry == kWeekendEntry && !offer.weekendOffered)
         answer.entry = category.defaultDays - 1; // no such entry in the list
     if (answer.alwaysDefault &&
-        prompter.ask(kCaptionQuorvane, kAlwaysDefaultQuestion, Icon::Warning, Answer::Yes | Answer::No) ==
+        prompter.ask(kCaptionSmallV, kAlwaysDefaultQuestion, Icon::Warning, Answer::Yes | Answer::No) ==
             Answer::Yes)
         setAlwaysDefault(session);
     return periodOfEntry(answer.entry);
@@ -158,7 +158,7 @@ std::optional<RentalTerms> rentalTerms(Session& session, PeriodPrompter& prompte
 {
     const std::optional<RentalCategory> category = RentalCategory::load(session.db, catId);
     if (!category) {
-        prompter.message(kCaptionQuorVane, kInvalidCategoryMessage, Icon::Question);
+        prompter.message(kCaptionCapitalV, kInvalidCategoryMessage, Icon::Question);
         return std::nullopt;
     }
     const ClosingDays closing = ClosingDays::load(session.db);

@@ -141,9 +141,9 @@ TEST_F(LoginTest, DatabaseFailureShowsItsMessageAndAsksAgain)
         .ok(QStringLiteral("Admin"), QString(), [&] { store.reopen(); });
     ASSERT_TRUE(run());
     ASSERT_EQ(dialog.boxes.prompts().size(), 1);
-    EXPECT_EQ(dialog.boxes.last().caption, QStringLiteral("QuorVane"));
+    EXPECT_EQ(dialog.boxes.last().caption, rk::kCaptionError);
     EXPECT_EQ(dialog.boxes.last().icon, rk::Icon::Error);
-    EXPECT_FALSE(dialog.boxes.lastText().isEmpty());
+    EXPECT_EQ(dialog.boxes.lastText(), QStringLiteral("The database connection is closed."));
     EXPECT_EQ(store.session().login.wid, 1);
 }
 

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"
+#include "widgets/application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -168,6 +169,53 @@ TEST_F(ReservationWindows, ListWindowFilterDeleteAndClose)
     win.closeButton()->click();
     EXPECT_FALSE(win.isVisible());
     EXPECT_EQ(notified, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReservationWindows, DatabaseErrorsAreShownAndTheListWindowGoesOn)
+{
+    addPeopleAndItems();
+    store.exec(QStringLiteral("INSERT INTO RESERVATIONS (RESID, CUSTID, FILMID, RENTALDATE, DUEDATE) VALUES (1, 1, 10, '2026-03-02', '2026-03-03')"));
+    QStringList escaped;
+    Application::setErrorSink([&](const QString& text, const QString&) { escaped << text; });
+
+    ReservationListWindow win(store.session(), nullptr, &prompter);
+    win.show();
+    ASSERT_EQ(win.grid()->rowCount(), 1);
+
+    // Another counter holds the reservation's row: the delete waits, then
+    // reports the conflict, and the row is still listed.
+    db::Connection other;
+    db::ConnectionParams p;
+    p.databasePath = store.path();
+    other.open(p);
+    auto holding = std::make_unique<db::Transaction>(other.database());
+    db::Query(other.database(), QStringLiteral("UPDATE RESERVATIONS SET TAGGED = 1 WHERE RESID = 1")).exec();
+    prompter.answer(Answer::Ok);
+    win.grid()->setCurrentCell(0, 0);
+    QTest::mouseClick(win.deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(prompter.last().caption, kCaptionError);
+    EXPECT_EQ(prompter.last().text, db::conflictMessage());
+    EXPECT_EQ(win.grid()->rowCount(), 1);
+
+    // Once the other counter is done, the same button works.
+    holding->commit();
+    holding.reset();
+    prompter.answer(Answer::Ok);
+    QTest::mouseClick(win.deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(win.grid()->rowCount(), 0);
+
+    // An error no handler expects (the connection lost) reaches the
+    // application's error box instead of ending the program.
+    store.close();
+    QTest::mouseClick(win.newButton(), Qt::LeftButton);
+    EXPECT_EQ(escaped, QStringList{QStringLiteral("The database connection is closed.")});
+    store.reopen();
+    EXPECT_TRUE(win.isVisible());
+    Application::setErrorSink({});
 }
 
 } // namespace
