@@ -844,6 +844,18 @@ void execDirect(const Database& db, const QString& sql)
     }
 }
 
+bool lockRow(const Database& db, const QString& table, const QString& keyColumn, qint64 key)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!ident.match(table).hasMatch() || !ident.match(keyColumn).hasMatch())
+        throw Error(QStringLiteral("Invalid table or column name: %1.%2").arg(table, keyColumn));
+    if (!db.inTransaction())
+        throw Error(QStringLiteral("A row can be locked only inside a transaction."));
+    Query q(db, QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = :key").arg(table, keyColumn));
+    q.bind(QStringLiteral("key"), key).exec();
+    return q.rowsAffected() > 0;
+}
+
 namespace {
 
 qint64 generator(const Database& db, const QString& name, int step)

@@ -125,6 +125,13 @@ private:
 // (DDL, PSQL trigger bodies). Throws db::Error.
 void execDirect(const Database& db, const QString& sql);
 
+// Locks one row for the rest of the open db::Transaction, so no other
+// counter changes it until this one commits: the row's key is written back
+// to itself (Firebird's pessimistic lock; a row another counter holds is
+// waited for up to the lock timeout). False when the row does not exist.
+// `table` and `keyColumn` are identifiers of the code (checked).
+bool lockRow(const Database& db, const QString& table, const QString& keyColumn, qint64 key);
+
 // The generator helpers: "SELECT Gen_ID(<gen>,1) as id FROM RDB$DATABASE".
 // The generator name must be an identifier (checked).
 qint64 nextKey(const Database& db, const QString& generator);

@@ -121,4 +121,12 @@ void TestStore::close()
     m_connection->close();
 }
 
+void TestStore::failInsertsInto(const QString& table)
+{
+    if (scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'RK_INJECTED'")).toInt() == 0)
+        exec(QStringLiteral("CREATE EXCEPTION RK_INJECTED 'injected failure'"));
+    exec(QStringLiteral("CREATE TRIGGER RK_FAIL_%1 FOR %1 ACTIVE BEFORE INSERT POSITION 99 AS BEGIN "
+                        "EXCEPTION RK_INJECTED; END").arg(table));
+}
+
 } // namespace rk::test

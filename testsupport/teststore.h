@@ -37,6 +37,9 @@ public:
     void reopen();
     // Closes the connection (every use of db() then fails until reopen()).
     void close();
+    // From now on every insert into `table` fails with an engine error
+    // whose text holds "injected failure" (a posting's rollback test).
+    void failInsertsInto(const QString& table);
 
 private:
     QTemporaryDir m_dir;

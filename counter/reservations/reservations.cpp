@@ -60,12 +60,15 @@ bool isFreeOn(const db::Database& db, int filmId, const QDate& date)
     return due.isValid() && due < date;
 }
 
-void deleteReservation(Session& session, int resId)
+void postReservationRemoval(const db::Database& db, int resId)
+{
+    db::Query(db, QStringLiteral("DELETE FROM RESERVATIONS WHERE RESID = :id")).bind(QStringLiteral("id"), resId).exec();
+}
+
+void saveReservationRemoval(Session& session, int resId)
 {
     db::Transaction tx(session.db);
-    db::Query(session.db, QStringLiteral("DELETE FROM RESERVATIONS WHERE RESID = :id"))
-        .bind(QStringLiteral("id"), resId)
-        .exec();
+    postReservationRemoval(session.db, resId);
     tx.commit();
     session.changed(Table::Reservations);
 }
@@ -224,21 +227,46 @@ std::optional<QDate> ReservationEntry::check(const ReservationDraft& d)
     return back;
 }
 
-int ReservationEntry::post(const ReservationDraft& d, const QDate& returnDate)
+PostedReservation postReservation(const db::Database& db, const ReservationDraft& d, const QDate& returnDate)
 {
-    db::Transaction tx(m_session.db);
-    const int resId = int(db::nextKey(m_session.db, QStringLiteral("GEN_RESERVATIONS_ID")));
-    db::Query(m_session.db, QStringLiteral("INSERT INTO RESERVATIONS (RESID, CUSTID, FILMID, RENTALDATE, DUEDATE) "
-                                           "VALUES (:id, :cust, :film, :rdate, :ddate)"))
+    // The item's row is held until the commit: a second counter reserving
+    // or renting the same copy waits here and then sees this reservation.
+    if (!db::lockRow(db, QStringLiteral("INVENTORY"), QStringLiteral("FILMID"), d.filmId))
+        return {0, text::kNoItem};
+    if (const auto own = findOwnReservation(db, d.filmId, d.subsId, d.dateRequired, returnDate))
+        return {0, text::ownReservation(own->rentalDate)};
+    if (findAnyReservation(db, d.filmId, d.dateRequired, returnDate))
+        return {0, text::kReservedForPeriod};
+    if (!isFreeOn(db, d.filmId, d.dateRequired))
+        return {0, text::kRented};
+
+    const int resId = int(db::nextKey(db, QStringLiteral("GEN_RESERVATIONS_ID")));
+    db::Query(db, QStringLiteral("INSERT INTO RESERVATIONS (RESID, CUSTID, FILMID, RENTALDATE, DUEDATE) "
+                                 "VALUES (:id, :cust, :film, :rdate, :ddate)"))
         .bind(QStringLiteral("id"), resId)
         .bind(QStringLiteral("cust"), d.subsId)
         .bind(QStringLiteral("film"), d.filmId)
         .bind(QStringLiteral("rdate"), d.dateRequired)
         .bind(QStringLiteral("ddate"), returnDate)
         .exec();
-    tx.commit();
+    return {resId, QString()};
+}
+
+std::optional<int> ReservationEntry::save(const ReservationDraft& d, const QDate& returnDate)
+{
+    PostedReservation posted;
+    {
+        db::Transaction tx(m_session.db);
+        posted = postReservation(m_session.db, d, returnDate);
+        if (posted.refusal.isEmpty())
+            tx.commit();
+    }
+    if (!posted.refusal.isEmpty()) {
+        m_prompter.message(kCaptionSmallV, posted.refusal, Icon::Warning);
+        return std::nullopt;
+    }
     m_session.changed(Table::Reservations);
-    return resId;
+    return posted.resId;
 }
 
 std::optional<int> ReservationEntry::submit(const ReservationDraft& d)
@@ -246,7 +274,7 @@ std::optional<int> ReservationEntry::submit(const ReservationDraft& d)
     const std::optional<QDate> back = check(d);
     if (!back)
         return std::nullopt;
-    return post(d, *back);
+    return save(d, *back);
 }
 
 bool anyMember(const db::Database& db)
@@ -307,7 +335,7 @@ bool ReservationList::deleteRow(int index)
         return false;
     if (!m_prompter.confirmOkCancel(kCaptionSmallV, kDeleteQuestion, Icon::Question))
         return false;
-    deleteReservation(m_session, m_rows[index].resId);
+    saveReservationRemoval(m_session, m_rows[index].resId);
     refresh();
     return true;
 }

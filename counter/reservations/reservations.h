@@ -40,8 +40,10 @@ std::optional<Collision> findAnyReservation(const db::Database& db, int filmId, 
 // is not free.
 bool isFreeOn(const db::Database& db, int filmId, const QDate& date);
 
-// Deletes reservation `resId` in its own transaction; notifies Reservations.
-void deleteReservation(Session& session, int resId);
+// Deletes reservation `resId` inside the caller's transaction.
+void postReservationRemoval(const db::Database& db, int resId);
+// The same in a transaction of its own; notifies Reservations.
+void saveReservationRemoval(Session& session, int resId);
 
 // ---- The entry ------------------------------------------------------------
 
@@ -112,17 +114,30 @@ public:
     // date when all pass.
     std::optional<QDate> check(const ReservationDraft& d);
 
-    // Stores the reservation under a new RESID (GEN_RESERVATIONS_ID) in one
-    // transaction and notifies Reservations. Returns the RESID.
-    int post(const ReservationDraft& d, const QDate& returnDate);
+    // Stores the reservation (checked by check()) in one transaction that
+    // first locks the item's row and repeats the collision checks, since
+    // another counter may have reserved or rented the item meanwhile; such
+    // a refusal is shown after the rollback. Notifies Reservations. The new
+    // RESID, or nullopt when refused.
+    std::optional<int> save(const ReservationDraft& d, const QDate& returnDate);
 
-    // check() then post(); nullopt when a check refused.
+    // check() then save(); nullopt when a check refused.
     std::optional<int> submit(const ReservationDraft& d);
 
 private:
     Session& m_session;
     Prompter& m_prompter;
 };
+
+// Inside the caller's transaction: locks the item's row, repeats the
+// collision checks of check() for the reservation from `d.dateRequired` to
+// `returnDate`, and inserts it under a new RESID (GEN_RESERVATIONS_ID).
+// Either the RESID or the refusal's text.
+struct PostedReservation {
+    int resId = 0;
+    QString refusal;
+};
+PostedReservation postReservation(const db::Database& db, const ReservationDraft& d, const QDate& returnDate);
 
 // True when the store has at least one member / rental item.
 bool anyMember(const db::Database& db);

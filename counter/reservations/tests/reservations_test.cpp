@@ -9,6 +9,8 @@
 #include "testsupport/teststore.h"
 
 #include <QLocale>
+#include <QThread>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace rk;
@@ -287,6 +289,93 @@ TEST_F(ReservationStore, ListRangeAndDelete)
     EXPECT_EQ(prompter.last().buttons, Answer::Ok | Answer::Cancel);
     EXPECT_EQ(prompter.last().icon, Icon::Question);
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS WHERE RESID = 2")).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+ReservationDraft draftFor(ReservationEntry& entry, int subsId, int filmId, const QDate& date)
+{
+    ReservationDraft d;
+    entry.setMember(d, subsId);
+    entry.chooseItem(d, filmId);
+    d.dateRequired = date;
+    d.length = 1;
+    return d;
+}
+
+// Two counters reserve the same copy for the same day: the second one's
+// checks passed before the first one saved; its save checks again under
+// the item's lock and refuses.
+TEST_F(ReservationStore, SecondCounterCheckedBeforeTheFirstSavedIsRefused)
+{
+    db::Connection otherConnection;
+    db::ConnectionParams p;
+    p.databasePath = store.path();
+    otherConnection.open(p);
+    Session other = store.session();
+    other.db = otherConnection.database();
+    test::ScriptedPrompter otherPrompter;
+
+    ReservationEntry first(store.session(), prompter);
+    ReservationEntry second(other, otherPrompter);
+    const ReservationDraft a = draftFor(first, 1, 10, mar(4));
+    const ReservationDraft b = draftFor(second, 2, 10, mar(4));
+
+    const std::optional<QDate> back = second.check(b);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(first.submit(a));
+    EXPECT_FALSE(second.save(b, *back));
+    EXPECT_EQ(otherPrompter.texts(), QStringList{text::kReservedForPeriod});
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS")).toInt(), 1);
+    other.db = db::Database();
+}
+
+// While the first counter's save holds the item, the second waits for it
+// and then sees the reservation it made.
+TEST_F(ReservationStore, SimultaneousSavesAreSerializedByTheItemLock)
+{
+    db::Connection otherConnection;
+    db::ConnectionParams p;
+    p.databasePath = store.path();
+    p.lockTimeoutSeconds = 10;
+    otherConnection.open(p);
+    ReservationEntry entry(store.session(), prompter);
+    const ReservationDraft a = draftFor(entry, 1, 10, mar(4));
+    ReservationDraft b = a;
+    b.subsId = 2;
+    const QDate back = mar(5);
+
+    db::Transaction mine(store.db());
+    ASSERT_TRUE(postReservation(store.db(), a, back).refusal.isEmpty());
+    PostedReservation theirs;
+    std::thread counter([&] {
+        db::Transaction tx(otherConnection.database());
+        theirs = postReservation(otherConnection.database(), b, back);
+        if (theirs.refusal.isEmpty())
+            tx.commit();
+    });
+    QThread::msleep(300); // the other counter is now waiting for the item
+    mine.commit();
+    counter.join();
+    EXPECT_EQ(theirs.refusal, text::kReservedForPeriod);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS")).toInt(), 1);
+}
+
+TEST_F(ReservationStore, FailedSaveLeavesNothingAndFreesTheItem)
+{
+    ReservationEntry entry(store.session(), prompter);
+    const ReservationDraft d = draftFor(entry, 1, 10, mar(4));
+    store.failInsertsInto(QStringLiteral("RESERVATIONS"));
+    EXPECT_THROW(entry.submit(d), db::Error);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS")).toInt(), 0);
+    // The item's lock went with the rollback: another counter changes it at once.
+    db::Connection other;
+    db::ConnectionParams p;
+    p.databasePath = store.path();
+    other.open(p);
+    db::Query(other.database(), QStringLiteral("UPDATE INVENTORY SET LOCATION = 'Shelf 2' WHERE FILMID = 10")).exec();
 }
 
 } // namespace
