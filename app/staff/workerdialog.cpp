@@ -52,6 +52,13 @@ WorkerDialog::WorkerDialog(WorkerService& service, rk::Prompter& prompter, const
     auto* passwordLayout = new QVBoxLayout(passwordGroup);
     passwordLayout->addWidget(m_password);
     passwordLayout->addWidget(m_repeat);
+    m_noPassword = new QCheckBox(QStringLiteral("&No password"), passwordGroup);
+    m_noPassword->setObjectName(QStringLiteral("noPassword"));
+    passwordLayout->addWidget(m_noPassword);
+    connect(m_noPassword, &QCheckBox::toggled, this, [this](bool on) {
+        m_password->setEnabled(!on);
+        m_repeat->setEnabled(!on);
+    });
     if (!openedWithId.isEmpty()) {
         // A stored password is never shown; empty boxes keep it.
         const QString keep = QStringLiteral("(unchanged)");
@@ -101,6 +108,7 @@ WorkerEntry WorkerDialog::entry() const
     e.lastName = m_lastName->text();
     e.password = m_password->text();
     e.passwordRepeat = m_repeat->text();
+    e.noPassword = m_noPassword->isChecked();
     for (int i = 0; i < kPrivilegeCount; ++i)
         e.privileges[i] = m_boxes[i]->isChecked();
     return e;

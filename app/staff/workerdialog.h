@@ -28,6 +28,7 @@ public:
     QLineEdit* firstNameEdit() const { return m_firstName; }
     QLineEdit* lastNameEdit() const { return m_lastName; }
     QLineEdit* passwordEdit() const { return m_password; }
+    QCheckBox* noPasswordBox() const { return m_noPassword; }
     QLineEdit* repeatEdit() const { return m_repeat; }
     QCheckBox* box(Privilege p) const { return m_boxes[static_cast<int>(p)]; }
     QPushButton* okButton() const { return m_ok; }
@@ -42,6 +43,7 @@ private:
     QLineEdit* m_firstName;
     QLineEdit* m_lastName;
     QLineEdit* m_password;
+    QCheckBox* m_noPassword = nullptr;
     QLineEdit* m_repeat;
     std::array<QCheckBox*, kPrivilegeCount> m_boxes{};
     QPushButton* m_ok;

@@ -100,7 +100,7 @@ bool WorkerService::validate(const WorkerEntry& entry, const QString& openedWith
     q.bind(QStringLiteral("id"), entry.id).exec();
     if (q.next() && entry.id != openedWithId)
         return refuse(kIdExists);
-    if (!entry.password.isEmpty() && entry.passwordRepeat != entry.password)
+    if (!entry.noPassword && !entry.password.isEmpty() && entry.passwordRepeat != entry.password)
         return refuse(kPasswordsDiffer);
     return true;
 }
@@ -108,7 +108,7 @@ bool WorkerService::validate(const WorkerEntry& entry, const QString& openedWith
 int WorkerService::insert(const WorkerEntry& entry)
 {
     // Hashing takes a moment: done before the transaction starts.
-    const QString password = rk::hashPassword(entry.password);
+    const QString password = entry.noPassword ? QString() : rk::hashPassword(entry.password);
     db::Transaction tx(m_db);
     const int wid = int(db::nextKey(m_db, QStringLiteral("GEN_WORKERS_ID")));
     db::Query q(m_db, QStringLiteral(
@@ -131,8 +131,9 @@ int WorkerService::insert(const WorkerEntry& entry)
 
 void WorkerService::update(int wid, const WorkerEntry& entry)
 {
-    const bool newPassword = !entry.password.isEmpty();
-    const QString password = newPassword ? rk::hashPassword(entry.password) : QString();
+    // An empty box keeps the stored password; "No password" empties it.
+    const bool newPassword = entry.noPassword || !entry.password.isEmpty();
+    const QString password = entry.noPassword ? QString() : newPassword ? rk::hashPassword(entry.password) : QString();
 
     QString sql = QStringLiteral("UPDATE WORKERS SET ID = :id, FIRSTNAME = :firstname, LASTNAME = :lastname");
     if (newPassword)

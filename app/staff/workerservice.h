@@ -41,6 +41,7 @@ struct WorkerEntry {
     QString lastName;
     QString password;       // first password box; empty keeps the current one on an edit
     QString passwordRepeat; // second password box
+    bool noPassword = false; // "No password": the worker logs in with an empty password
     std::array<bool, kPrivilegeCount> privileges{};
 
     bool has(Privilege p) const { return privileges[static_cast<int>(p)]; }

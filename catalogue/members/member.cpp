@@ -87,14 +87,42 @@ void bindEditable(db::Query& q, const Member& m)
 }
 
 // Every post stores the ID trimmed; a typed password replaces the stored
-// one, as its hash.
+// one, as its hash; "No password" empties it.
 void prepareForPost(Member& m)
 {
     m.id = m.id.trimmed();
-    if (!m.newPassword.isEmpty()) {
+    if (m.clearPassword) {
+        m.password.clear();
+        m.clearPassword = false;
+    } else if (!m.newPassword.isEmpty()) {
         m.password = rk::hashPassword(m.newPassword);
-        m.newPassword.clear();
     }
+    m.newPassword.clear();
+}
+
+// The editable columns' values in the order of kEditable, as stored (an
+// empty text is NULL).
+std::vector<QVariant> editableValues(const Member& m)
+{
+    auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    std::vector<QVariant> v = {
+        QVariant(m.id),      text(m.firstName), text(m.initial),     text(m.lastName),   text(m.password),
+        text(m.tel),         text(m.address),   text(m.nextOfKin),   text(m.ssn),        date(m.expiryDate),
+        text(m.email),       text(m.comment),   text(m.creditCard),  date(m.ccExpiry),   date(m.dob),
+        date(m.joinDate),    text(m.picFile)};
+    for (const QString& d : m.dat)
+        v.push_back(text(d));
+    return v;
+}
+
+bool isIdTaken(const db::Error& e) { return e.has(db::code::kNoDuplicates) || e.has(db::code::kUniqueKey); }
+
+bool idHeldByAnother(const db::Database& db, const QString& id, int subsid)
+{
+    db::Query q(db, QStringLiteral("SELECT FIRST 1 SUBSID FROM SUBSCRIBERS WHERE LOWER(ID) = LOWER(:id) AND SUBSID <> :s"));
+    q.bind(QStringLiteral("id"), id).bind(QStringLiteral("s"), subsid).exec();
+    return q.next();
 }
 
 } // namespace
@@ -151,7 +179,7 @@ bool MemberStore::validate(Member& m, MemberMode mode, rk::Prompter& prompter) c
     return true;
 }
 
-int MemberStore::insert(Member m)
+std::optional<int> MemberStore::insert(Member m)
 {
     prepareForPost(m);
     QStringList columns{QStringLiteral("SUBSID")};
@@ -162,11 +190,19 @@ int MemberStore::insert(Member m)
     }
 
     db::Transaction tx(m_session.db);
+    if (idHeldByAnother(m_session.db, m.id, 0))
+        return std::nullopt;
     const int subsid = int(db::nextKey(m_session.db, QStringLiteral("GEN_SUBSCRIBERS_ID")));
     db::Query ins(m_session.db, QStringLiteral("INSERT INTO SUBSCRIBERS (%1) VALUES (%2)")
                                     .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
     bindEditable(ins, m);
-    ins.bind(QStringLiteral("subsid"), subsid).exec();
+    try {
+        ins.bind(QStringLiteral("subsid"), subsid).exec();
+    } catch (const db::Error& e) {
+        if (isIdTaken(e)) // the unique index: another counter's insert got there first
+            return std::nullopt;
+        throw;
+    }
     db::Query(m_session.db, QStringLiteral("INSERT INTO POINTS (PTS, SUBSID) VALUES (0, :s)"))
         .bind(QStringLiteral("s"), subsid)
         .exec();
@@ -176,34 +212,79 @@ int MemberStore::insert(Member m)
     return subsid;
 }
 
-void MemberStore::update(Member m)
+MemberStore::Saved MemberStore::update(const Member& loaded, Member edited)
 {
-    prepareForPost(m);
-    QStringList sets;
-    for (const Editable& e : kEditable)
-        sets << QStringLiteral("%1 = :%2").arg(QString::fromLatin1(e.column), QString::fromLatin1(e.param));
+    prepareForPost(edited);
+    const std::vector<QVariant> before = editableValues(loaded);
+    const std::vector<QVariant> after = editableValues(edited);
+    QStringList sets, guards;
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        const QString column = QString::fromLatin1(kEditable[i].column);
+        sets << QStringLiteral("%1 = :n%2").arg(column).arg(i);
+        guards << QStringLiteral("%1 IS NOT DISTINCT FROM :o%2").arg(column).arg(i);
+        changed.push_back(i);
+    }
 
     db::Transaction tx(m_session.db);
-    db::Query q(m_session.db, QStringLiteral("UPDATE SUBSCRIBERS SET %1 WHERE SUBSID = :subsid")
-                                  .arg(sets.join(QStringLiteral(", "))));
-    bindEditable(q, m);
-    q.bind(QStringLiteral("subsid"), m.subsid).exec();
+    if (!db::lockRow(m_session.db, QStringLiteral("SUBSCRIBERS"), QStringLiteral("SUBSID"), loaded.subsid))
+        return Saved::Gone;
+    if (changed.empty())
+        return Saved::Yes;
+    if (edited.id != loaded.id && idHeldByAnother(m_session.db, edited.id, loaded.subsid))
+        return Saved::IdTaken;
+    db::Query q(m_session.db, QStringLiteral("UPDATE SUBSCRIBERS SET %1 WHERE SUBSID = :subsid AND %2")
+                                  .arg(sets.join(QStringLiteral(", ")), guards.join(QStringLiteral(" AND "))));
+    for (std::size_t i : changed) {
+        q.bind(QStringLiteral("n%1").arg(i), after[i]);
+        q.bind(QStringLiteral("o%1").arg(i), before[i]);
+    }
+    try {
+        q.bind(QStringLiteral("subsid"), loaded.subsid).exec();
+    } catch (const db::Error& e) {
+        if (isIdTaken(e))
+            return Saved::IdTaken;
+        throw;
+    }
+    if (q.rowsAffected() == 0)
+        return Saved::ChangedElsewhere;
     tx.commit();
     m_session.changed(rk::Table::Members);
+    return Saved::Yes;
 }
 
-void MemberStore::remove(int subsid)
+QString MemberStore::postRemoval(int subsid)
 {
-    db::Transaction tx(m_session.db);
-    db::Query(m_session.db, QStringLiteral("DELETE FROM POINTS WHERE SUBSID = :s"))
-        .bind(QStringLiteral("s"), subsid)
-        .exec();
-    db::Query(m_session.db, QStringLiteral("DELETE FROM SUBSCRIBERS WHERE SUBSID = :s"))
-        .bind(QStringLiteral("s"), subsid)
-        .exec();
-    tx.commit();
-    m_session.changed(rk::Table::Members);
-    m_session.changed(rk::Table::Points);
+    const db::Database& db = m_session.db;
+    if (!db::lockRow(db, QStringLiteral("SUBSCRIBERS"), QStringLiteral("SUBSID"), subsid))
+        return kMemberNotFound;
+    if (hasItemsOut(subsid))
+        return kMemberItemsOut;
+    db::Query bal(db, QStringLiteral("SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = :s"));
+    bal.bind(QStringLiteral("s"), subsid).exec();
+    if (bal.next() && bal.money(QStringLiteral("ACCBAL")) < money::Currency())
+        return kMemberOwes;
+    db::Query(db, QStringLiteral("DELETE FROM POINTS WHERE SUBSID = :s")).bind(QStringLiteral("s"), subsid).exec();
+    db::Query(db, QStringLiteral("DELETE FROM SUBSCRIBERS WHERE SUBSID = :s")).bind(QStringLiteral("s"), subsid).exec();
+    return QString();
+}
+
+QString MemberStore::saveRemoval(int subsid)
+{
+    QString refusal;
+    {
+        db::Transaction tx(m_session.db);
+        refusal = postRemoval(subsid);
+        if (refusal.isEmpty())
+            tx.commit();
+    }
+    if (refusal.isEmpty()) {
+        m_session.changed(rk::Table::Members);
+        m_session.changed(rk::Table::Points);
+    }
+    return refusal;
 }
 
 bool MemberStore::hasItemsOut(int subsid) const

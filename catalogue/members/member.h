@@ -24,6 +24,7 @@ struct Member {
     QString lastName;
     QString password;    // as stored: a hash (or an older store's text), or empty
     QString newPassword; // typed in the member window; replaces `password` when not empty
+    bool clearPassword = false; // "No password" chosen in the member window
     QString tel;
     QString address;
     QString nextOfKin;
@@ -62,17 +63,26 @@ public:
     bool validate(Member& m, MemberMode mode, rk::Prompter& prompter) const;
 
     // Stores a new member under the next key of GEN_SUBSCRIBERS_ID, with
-    // its POINTS row, in one transaction. Returns the SUBSID. Throws
-    // db::Error.
-    int insert(Member m);
+    // its POINTS row, in one transaction that checks again that no member
+    // holds the ID. The SUBSID, or nullopt when the ID is taken (another
+    // counter may have stored it since validate()). Throws db::Error.
+    std::optional<int> insert(Member m);
 
-    // Writes the fields of the member window back (not the balance nor the
-    // prepaid count, which postings keep). Throws db::Error.
-    void update(Member m);
+    enum class Saved { Yes, ChangedElsewhere, Gone, IdTaken };
+    // Writes back the fields of the member window that differ between
+    // `loaded` (as read when the window opened) and `edited`, in one
+    // transaction, provided those fields still hold what was loaded: a
+    // change another counter made meanwhile is never overwritten, and
+    // other fields are not touched (the balance and the prepaid count,
+    // which postings keep, never are). Throws db::Error.
+    Saved update(const Member& loaded, Member edited);
 
-    // Deletes the member and its POINTS row in one transaction (no checks;
-    // see deleteMember). Throws db::Error.
-    void remove(int subsid);
+    // Inside the caller's transaction: locks the member's row, checks again
+    // that no item is out and the balance is not below zero, and deletes
+    // the member with its POINTS row. The refusal's text, or empty.
+    QString postRemoval(int subsid);
+    // The same in a transaction of its own; notifies Members and Points.
+    QString saveRemoval(int subsid);
 
     // True when one of the member's rental lines is not returned.
     bool hasItemsOut(int subsid) const;
@@ -92,5 +102,10 @@ inline const QString kMemberOwes =
     QStringLiteral("Customer cannot be deleted; there are outstanding charges on customer's account!");
 inline const QString kMemberDeleteQuestion = QStringLiteral("Are you sure you want to delete the selected Customer?");
 inline const QString kMemberAddAnother = QStringLiteral("Add another customer?");
+inline const QString kMemberChangedElsewhere =
+    QStringLiteral("This customer was changed at another counter while the window was open. Your changes were not "
+                   "saved: open the customer again to see the stored details.");
+inline const QString kMemberGone =
+    QStringLiteral("This customer was deleted at another counter while the window was open. Your changes were not saved.");
 
 } // namespace catalogue

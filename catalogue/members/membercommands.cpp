@@ -13,7 +13,10 @@ int newCustomers(rk::Session& session, MemberPrompter& prompter)
             Member m = store.newMember();
             if (!prompter.editMember(m, MemberMode::New))
                 return stored;
-            store.insert(m);
+            if (!store.insert(m)) {
+                prompter.message(rk::kCaptionSmallV, kMemberIdExistsNew, rk::Icon::None);
+                continue;
+            }
             ++stored;
             if (!prompter.confirmYesNo(rk::kCaptionSmallV, kMemberAddAnother, rk::Icon::Question))
                 return stored;
@@ -37,10 +40,23 @@ bool editCustomer(rk::Session& session, MemberPrompter& prompter, int subsid)
             prompter.message(rk::kCaptionSmallV, kMemberNotFound, rk::Icon::Warning);
             return false;
         }
+        const Member loaded = *m;
         if (!prompter.editMember(*m, MemberMode::Existing))
             return false;
-        store.update(*m);
-        return true;
+        switch (store.update(loaded, *m)) {
+        case MemberStore::Saved::Yes:
+            return true;
+        case MemberStore::Saved::ChangedElsewhere:
+            prompter.message(rk::kCaptionSmallV, kMemberChangedElsewhere, rk::Icon::Warning);
+            break;
+        case MemberStore::Saved::Gone:
+            prompter.message(rk::kCaptionSmallV, kMemberGone, rk::Icon::Warning);
+            break;
+        case MemberStore::Saved::IdTaken:
+            prompter.message(rk::kCaptionSmallV, kMemberIdExistsEdit, rk::Icon::None);
+            break;
+        }
+        return false;
     } catch (const db::Error& e) {
         db::report(prompter, e);
     }
@@ -69,7 +85,12 @@ bool deleteCustomer(rk::Session& session, MemberPrompter& prompter)
         }
         if (!prompter.confirmYesNo(rk::kCaptionCapitalV, kMemberDeleteQuestion, rk::Icon::Question))
             return false;
-        store.remove(subsid);
+        // Checked again under the member's lock: an item may have been
+        // rented at another counter while the question was up.
+        if (const QString refusal = store.saveRemoval(subsid); !refusal.isEmpty()) {
+            prompter.message(rk::kCaptionSmallV, refusal, rk::Icon::Warning);
+            return false;
+        }
         return true;
     } catch (const db::Error& e) {
         db::report(prompter, e);

@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +100,8 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
     // password replaces it.
     m_password = line(QString(), 100);
     m_password->setEchoMode(QLineEdit::Password);
+    m_noPassword = new QCheckBox(QStringLiteral("No password"), this);
+    connect(m_noPassword, &QCheckBox::toggled, m_password, [this](bool on) { m_password->setEnabled(!on); });
     m_creditCard = line(member.creditCard, 50);
     m_ccExpiry = date(member.ccExpiry);
     m_expiry = date(member.expiryDate);
@@ -115,7 +118,10 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
     left->addRow(QStringLiteral("Tel"), m_tel);
     left->addRow(QStringLiteral("Email"), m_email);
     left->addRow(QStringLiteral("SSN"), m_ssn);
-    left->addRow(QStringLiteral("Password"), m_password);
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(m_password, 1);
+    passwordRow->addWidget(m_noPassword);
+    left->addRow(QStringLiteral("Password"), passwordRow);
     left->addRow(QStringLiteral("Date of Birth"), m_dob);
     left->addRow(QStringLiteral("Joining Date"), m_joinDate);
     left->addRow(QStringLiteral("Credit Card no."), m_creditCard);
@@ -192,7 +198,7 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
     // Tab walks the fields as they are shown: down the left column, then
     // the custom data, then the buttons.
     QWidget* order[] = {m_id,         m_firstName, m_initial,  m_lastName, m_address,    m_tel,
-                        m_email,      m_ssn,       m_password, m_dob,      m_joinDate,   m_creditCard,
+                        m_email,      m_ssn,       m_password, m_noPassword, m_dob,    m_joinDate,   m_creditCard,
                         m_ccExpiry,   m_expiry,    m_comment,  m_dat[0],   m_dat[1],     m_dat[2],
                         m_dat[3],     m_editPicture, m_capture, m_history, m_modify,     m_view,
                         m_ok,         cancel};
@@ -302,6 +308,7 @@ void MemberWindow::okClicked()
     m.comment = m_comment->toPlainText();
     m.tel = m_tel->text();
     m.newPassword = m_password->text();
+    m.clearPassword = m_noPassword->isChecked();
     m.creditCard = m_creditCard->text();
     for (std::size_t i = 0; i < m_dat.size(); ++i)
         m.dat[i] = m_dat[i]->text();

@@ -15,6 +15,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+class QCheckBox;
+
 namespace catalogue {
 
 // What the member window opens that other parts of the program provide.
@@ -46,6 +48,7 @@ public:
     QLineEdit* idEdit() const { return m_id; }
     QLineEdit* firstNameEdit() const { return m_firstName; }
     QLineEdit* passwordEdit() const { return m_password; }
+    QCheckBox* noPasswordBox() const { return m_noPassword; }
     QLineEdit* dateEdit(const QString& which) const; // "join", "ccexpiry", "expiry", "dob"
     QLabel* pictureLabel() const { return m_picture; }
     QLabel* balanceLabel() const { return m_balance; }
@@ -88,6 +91,7 @@ private:
     QPlainTextEdit* m_comment = nullptr;
     QLineEdit* m_tel = nullptr;
     QLineEdit* m_password = nullptr;
+    QCheckBox* m_noPassword = nullptr;
     QLineEdit* m_creditCard = nullptr;
     QLineEdit* m_ccExpiry = nullptr;
     QLineEdit* m_expiry = nullptr;

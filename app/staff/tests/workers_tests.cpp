@@ -181,6 +181,15 @@ TEST_F(WorkersTest, PasswordsAreStoredHashed)
     // A new worker without a password keeps an empty entry.
     const int open = service.insert(entry(QStringLiteral("open")));
     EXPECT_TRUE(password(open).isEmpty());
+
+    // "No password" takes a password away again; the boxes are not looked at.
+    e = *service.load(wid);
+    e.noPassword = true;
+    e.password = QStringLiteral("typed");
+    e.passwordRepeat = QStringLiteral("differently");
+    EXPECT_TRUE(service.validate(e, e.id));
+    service.update(wid, e);
+    EXPECT_TRUE(password(wid).isEmpty());
 }
 
 TEST_F(WorkersTest, AdministratorIsProtected)

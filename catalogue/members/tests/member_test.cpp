@@ -44,7 +44,7 @@ TEST_F(MemberTest, IdIsStoredTrimmedAndCaseOnlyDuplicatesAreRefusedOnNewAndEdit)
     first.id = QStringLiteral("  Ab12 ");
     ASSERT_TRUE(members.validate(first, MemberMode::New, prompter));
     EXPECT_EQ(first.id, QStringLiteral("Ab12"));
-    const int subsid = members.insert(first);
+    const int subsid = *members.insert(first);
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT ID FROM SUBSCRIBERS WHERE SUBSID = %1").arg(subsid)).toString(),
               QStringLiteral("Ab12"));
 
@@ -55,7 +55,7 @@ TEST_F(MemberTest, IdIsStoredTrimmedAndCaseOnlyDuplicatesAreRefusedOnNewAndEdit)
 
     second.id = QStringLiteral("X9");
     ASSERT_TRUE(members.validate(second, MemberMode::New, prompter));
-    const int other = members.insert(second);
+    const int other = *members.insert(second);
 
     // Editing: keeping one's own ID passes; taking another's (any case) not.
     Member edited = *members.find(other);
@@ -70,9 +70,21 @@ TEST_F(MemberTest, IdIsStoredTrimmedAndCaseOnlyDuplicatesAreRefusedOnNewAndEdit)
     EXPECT_EQ(prompter.last().brief(), QStringLiteral("Quorvane|The 'Cust ID' field is blank"));
 
     // An update trims as well.
+    const Member loaded = *members.find(other);
     edited.id = QStringLiteral(" x9  ");
-    members.update(edited);
+    EXPECT_EQ(members.update(loaded, edited), MemberStore::Saved::Yes);
     EXPECT_EQ(members.find(other)->id, QStringLiteral("x9"));
+
+    // Taken by another counter after the window's check: refused when saved,
+    // on insert and on edit alike.
+    Member late = members.newMember();
+    late.id = QStringLiteral("AB12");
+    EXPECT_FALSE(members.insert(late));
+    Member taking = *members.find(other);
+    const Member before = taking;
+    taking.id = QStringLiteral("ab12");
+    EXPECT_EQ(members.update(before, taking), MemberStore::Saved::IdTaken);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE LOWER(ID) = 'ab12'")), 1);
 }
 
 TEST_F(MemberTest, SuggestedIdIsGeneratorPlusOneEvenWhenTaken)
@@ -108,7 +120,7 @@ TEST_F(MemberTest, InsertTakesNextKeyWithPointsRowAndReadsBackEveryField)
     m.picFile = QStringLiteral("/pics/cust-C-1.bmp");
     m.dat = {QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("d3"), QStringLiteral("d4")};
     m.newPassword = QStringLiteral("Secret");
-    const int subsid = members.insert(m);
+    const int subsid = *members.insert(m);
     EXPECT_EQ(subsid, 10);
 
     store.reopen();
@@ -139,13 +151,21 @@ TEST_F(MemberTest, InsertTakesNextKeyWithPointsRowAndReadsBackEveryField)
     store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET ACCBAL = -3.5 WHERE SUBSID = 10"));
     Member e = r;
     e.firstName = QStringLiteral("Anna");
-    members.update(e);
+    ASSERT_EQ(members.update(r, e), MemberStore::Saved::Yes);
     EXPECT_EQ(members.find(subsid)->password, r.password);
     EXPECT_EQ(members.find(subsid)->accBal, Currency::fromUnits(-35000));
+    const Member named = *members.find(subsid);
+    e = named;
     e.newPassword = QStringLiteral("other");
-    members.update(e);
+    ASSERT_EQ(members.update(named, e), MemberStore::Saved::Yes);
     EXPECT_TRUE(rk::verifyPassword(members.find(subsid)->password, QStringLiteral("other")));
     EXPECT_EQ(members.find(subsid)->firstName, QStringLiteral("Anna"));
+    // "No password" empties it, as a member without one has.
+    const Member withPassword = *members.find(subsid);
+    e = withPassword;
+    e.clearPassword = true;
+    ASSERT_EQ(members.update(withPassword, e), MemberStore::Saved::Yes);
+    EXPECT_TRUE(members.find(subsid)->password.isEmpty());
 }
 
 TEST_F(MemberTest, StandingCountsOnlyTheMembersOpenLinesAndThoseDueByTheClock)
@@ -378,9 +398,10 @@ TEST(MemberOlderStore, EightBitTextsRoundTripThroughAnEdit)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->firstName + QLatin1Char(' ') + m->lastName, QStringLiteral("José Müller"));
     EXPECT_EQ(m->address, QStringLiteral("Straße 1"));
+    const Member loaded = *m;
     m->tel = QStringLiteral("555 0101");
     m->comment = QStringLiteral("Prefers €-priced offers");
-    members.update(*m);
+    ASSERT_EQ(members.update(loaded, *m), MemberStore::Saved::Yes);
 
     store.reopen();
     db::Query q(store.db(), QStringLiteral("SELECT FIRSTNAME, LASTNAME, ADDRESS, COMMENT FROM SUBSCRIBERS WHERE SUBSID = 5"));
@@ -392,12 +413,61 @@ TEST(MemberOlderStore, EightBitTextsRoundTripThroughAnEdit)
     EXPECT_EQ(q.bytes(QStringLiteral("COMMENT")), QByteArray("Prefers \x80-priced offers"));
 
     // A letter Windows-1252 has no place for is refused, not mangled.
+    const Member stored = *members.find(5);
     m->lastName = QStringLiteral("Łukasiewicz");
     try {
-        members.update(*m);
+        members.update(stored, *m);
         FAIL() << "an unstorable letter was written";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Windows-1252"))) << e.message().toStdString();
     }
     EXPECT_EQ(members.find(5)->lastName, QStringLiteral("Müller"));
+}
+
+// Two counters edit one member: each save writes only the fields its window
+// changed, and never over a change the other made meanwhile.
+TEST_F(MemberTest, EditsAtTwoCountersNeverLoseAChange)
+{
+    addMember(store, 3, QStringLiteral("M3"), QStringLiteral("0"), QStringLiteral("Ann"));
+    const Member atFirst = *members.find(3);
+    const Member atSecond = *members.find(3);
+
+    Member phone = atFirst; // the first counter changes the phone number
+    phone.tel = QStringLiteral("555 0199");
+    ASSERT_EQ(members.update(atFirst, phone), MemberStore::Saved::Yes);
+
+    Member mail = atSecond; // the second, opened before, the e-mail
+    mail.email = QStringLiteral("ann@example.org");
+    EXPECT_EQ(members.update(atSecond, mail), MemberStore::Saved::Yes);
+    const Member now = *members.find(3);
+    EXPECT_EQ(now.tel, QStringLiteral("555 0199"));
+    EXPECT_EQ(now.email, QStringLiteral("ann@example.org"));
+
+    // Both change the same field: the later save is refused, nothing lost.
+    Member again = atSecond;
+    again.tel = QStringLiteral("555 0000");
+    EXPECT_EQ(members.update(atSecond, again), MemberStore::Saved::ChangedElsewhere);
+    EXPECT_EQ(members.find(3)->tel, QStringLiteral("555 0199"));
+
+    // Deleted meanwhile: not "saved" into nothing.
+    store.exec(QStringLiteral("DELETE FROM SUBSCRIBERS WHERE SUBSID = 3"));
+    EXPECT_EQ(members.update(now, again), MemberStore::Saved::Gone);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE SUBSID = 3")), 0);
+}
+
+// The delete asks first; an item rented at another counter meanwhile is
+// found again under the member's lock and the member stays.
+TEST_F(MemberTest, DeleteRechecksUnderTheMembersLock)
+{
+    addMember(store, 4, QStringLiteral("M4"));
+    EXPECT_EQ(members.saveRemoval(99), catalogue::kMemberNotFound);
+    addRental(store, 70, 4, 0, QStringLiteral("2026-01-09"));
+    EXPECT_EQ(members.saveRemoval(4), catalogue::kMemberItemsOut);
+    store.exec(QStringLiteral("UPDATE FILMLOG SET RETURNED = 1"));
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET ACCBAL = -1 WHERE SUBSID = 4"));
+    EXPECT_EQ(members.saveRemoval(4), catalogue::kMemberOwes);
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET ACCBAL = 0 WHERE SUBSID = 4"));
+    EXPECT_TRUE(members.saveRemoval(4).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE SUBSID = 4")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM POINTS WHERE SUBSID = 4")), 0);
 }
