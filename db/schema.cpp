@@ -179,7 +179,11 @@ const std::vector<IndexDef>& lookupIndexes()
     static const std::vector<IndexDef> defs = {
         {"IX_INVENTORY_LREF", "CREATE INDEX IX_INVENTORY_LREF ON INVENTORY COMPUTED BY (LOWER(REF))"},
         {"IX_INVENTORY_TITLE", "CREATE INDEX IX_INVENTORY_TITLE ON INVENTORY (TITLE)"},
-        {"IX_SUBSCRIBERS_LID", "CREATE INDEX IX_SUBSCRIBERS_LID ON SUBSCRIBERS COMPUTED BY (LOWER(ID))"},
+        // Member IDs are unique ignoring letter case: two counters cannot
+        // store the same one.
+        {"IX_SUBSCRIBERS_LID", "CREATE UNIQUE INDEX IX_SUBSCRIBERS_LID ON SUBSCRIBERS COMPUTED BY (LOWER(ID))",
+         "CREATE INDEX IX_SUBSCRIBERS_LID ON SUBSCRIBERS COMPUTED BY (LOWER(ID))",
+         "SELECT FIRST 1 1 FROM SUBSCRIBERS GROUP BY LOWER(ID) HAVING COUNT(*) > 1"},
         {"IX_PRODUCTS_LID", "CREATE INDEX IX_PRODUCTS_LID ON PRODUCTS COMPUTED BY (LOWER(ID))"},
         {"IX_FILMLOG_FILM_RET", "CREATE INDEX IX_FILMLOG_FILM_RET ON FILMLOG (FILMID, RETURNED)"},
         {"IX_FILMLOG_TRANSID", "CREATE INDEX IX_FILMLOG_TRANSID ON FILMLOG (TRANSID)"},
@@ -199,11 +203,34 @@ const std::vector<IndexDef>& lookupIndexes()
 void ensureIndexes(const Database& db)
 {
     for (const IndexDef& def : lookupIndexes()) {
-        Query probe(db, QStringLiteral("SELECT COUNT(*) AS N FROM RDB$INDICES WHERE RDB$INDEX_NAME = :name"));
+        Query probe(db, QStringLiteral("SELECT COALESCE(RDB$UNIQUE_FLAG, 0) AS U FROM RDB$INDICES "
+                                       "WHERE RDB$INDEX_NAME = :name"));
         probe.bind(QStringLiteral("name"), QString::fromLatin1(def.name)).exec();
-        probe.next();
-        if (probe.toInt(QStringLiteral("N")) == 0)
+        const bool exists = probe.next();
+        const bool unique = exists && probe.toInt(QStringLiteral("U")) == 1;
+        probe.close();
+        if (exists && (unique || !def.fallbackDdl))
+            continue;
+        if (def.duplicatesSql) {
+            Query dup(db, QString::fromLatin1(def.duplicatesSql));
+            dup.exec();
+            if (dup.next()) {
+                if (!exists)
+                    execDirect(db, QString::fromLatin1(def.fallbackDdl));
+                continue;
+            }
+        }
+        // A unique index where the rows allow it (an older store may hold
+        // duplicates: it keeps the plain index until they are cleared up).
+        if (exists)
+            execDirect(db, QStringLiteral("DROP INDEX %1").arg(QString::fromLatin1(def.name)));
+        try {
             execDirect(db, QString::fromLatin1(def.ddl));
+        } catch (const Error&) {
+            if (!def.fallbackDdl)
+                throw;
+            execDirect(db, QString::fromLatin1(def.fallbackDdl));
+        }
     }
 }
 

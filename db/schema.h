@@ -25,6 +25,11 @@ void insertSeedRows(const Database& db);
 struct IndexDef {
     const char* name;
     const char* ddl;
+    // For a unique index: the plain index an older store gets while its
+    // rows still hold duplicates (else null).
+    const char* fallbackDdl = nullptr;
+    // Finds a row when the data would break the unique index.
+    const char* duplicatesSql = nullptr;
 };
 const std::vector<IndexDef>& lookupIndexes();
 void ensureIndexes(const Database& db);

@@ -175,3 +175,27 @@ TEST(Upgrade, MissingMainTableIsReported)
     store.exec(QStringLiteral("DROP TABLE OFFERS"));
     EXPECT_EQ(db::upgradeSchema(store.db()), db::UpgradeResult::TablesUnreadable);
 }
+
+// Member IDs become unique (ignoring case) where the rows allow it; a store
+// that holds duplicates keeps its plain index and still opens.
+TEST(Upgrade, MemberIdIndexBecomesUniqueOnceTheRowsAllowIt)
+{
+    rk::test::TestStore store;
+    auto uniqueFlag = [&] {
+        return store.scalar(QStringLiteral("SELECT COALESCE(RDB$UNIQUE_FLAG, 0) FROM RDB$INDICES "
+                                           "WHERE RDB$INDEX_NAME = 'IX_SUBSCRIBERS_LID'")).toInt();
+    };
+    EXPECT_EQ(uniqueFlag(), 1);
+    store.exec(QStringLiteral("DROP INDEX IX_SUBSCRIBERS_LID"));
+    store.exec(QStringLiteral("CREATE INDEX IX_SUBSCRIBERS_LID ON SUBSCRIBERS COMPUTED BY (LOWER(ID))"));
+    store.exec(QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID) VALUES (1, 'abc')"));
+    store.exec(QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID) VALUES (2, 'ABC')"));
+
+    ASSERT_EQ(db::upgradeSchema(store.db()), db::UpgradeResult::Current);
+    EXPECT_EQ(uniqueFlag(), 0);
+
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET ID = 'abd' WHERE SUBSID = 2"));
+    ASSERT_EQ(db::upgradeSchema(store.db()), db::UpgradeResult::Current);
+    EXPECT_EQ(uniqueFlag(), 1);
+    EXPECT_THROW(store.exec(QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID) VALUES (3, 'ABD')")), db::Error);
+}
