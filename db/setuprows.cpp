@@ -31,6 +31,13 @@ void readSetupRows(const Database& db, rk::Settings& s)
 
 void writeSetupRows(const Database& db, const rk::Settings& s)
 {
+    Transaction tx(db);
+    postSetupRows(db, s);
+    tx.commit();
+}
+
+void postSetupRows(const Database& db, const rk::Settings& s)
+{
     auto whole = [](double rate) { return int(std::trunc(rate)); };
     auto fraction = [](double rate) {
         // 8.25 -> 2500: the fraction in ten-thousandths, truncated (with a
@@ -46,7 +53,6 @@ void writeSetupRows(const Database& db, const rk::Settings& s)
         {s.controlBefore, 0},                {s.controlAfter, 0},
         {s.receiptPrinter, 0},               {s.footerText, 0},
     };
-    Transaction tx(db);
     for (int i = 0; i < 10; ++i) {
         // Rows 7 to 10 carry no number: their INTT is left as it is.
         const bool hasNumber = i < 6;
@@ -63,7 +69,6 @@ void writeSetupRows(const Database& db, const rk::Settings& s)
                 .exec();
         }
     }
-    tx.commit();
 }
 
 } // namespace db

@@ -14,5 +14,7 @@ void readSetupRows(const Database& db, rk::Settings& s);
 // values (integer part and fraction x 10000, truncated, of each tax rate;
 // receipt paper; bottom feed lines).
 void writeSetupRows(const Database& db, const rk::Settings& s);
+// The same inside the caller's transaction.
+void postSetupRows(const Database& db, const rk::Settings& s);
 
 } // namespace db

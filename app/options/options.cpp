@@ -1,4 +1,6 @@
 #include "app/options/options.h"
+
+#include <cmath>
 #include "db/query.h"
 #include "db/setuprows.h"
 #include "pos/devicetests.h"
@@ -13,7 +15,7 @@ std::optional<double> readRate(const QString& text)
 {
     bool ok = false;
     const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || v < 0 || v > 100)
+    if (!ok || !std::isfinite(v) || v < 0 || v > 100)
         return std::nullopt;
     return v;
 }
@@ -76,7 +78,30 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
         return false;
     }
 
-    // Post the CLOSDAYS and PDATA rows.
+    // The settings members as the dialog hands them over.
+    rk::Settings s = m_session.settings;
+    s.receiptCopies = qBound(1, f.copies, 5);
+    s.receiptPaper = f.tillPaper ? 1 : 2;
+    s.footerText = f.footer;
+    s.receiptPrinter = f.printer;
+    s.controlBefore = f.controlBefore.trimmed();
+    s.controlAfter = f.controlAfter.trimmed();
+    s.bottomFeedLines = *feed;
+    s.storeName = f.storeName;
+    s.address1 = f.address1;
+    s.address2 = f.address2;
+    s.cityState = f.cityState;
+    s.zip = f.zip;
+    s.telephone = f.telephone;
+    s.passwordChecking = f.passwordChecking;
+    s.currencySymbol = f.currencySymbol;
+    s.taxRate1 = *rate1;
+    s.taxRate2 = *rate2;
+    s.defaultDurationIndex = f.defaultDuration;
+    s.printReceipts = f.printReceipts;
+    s.serialPorts = f.serialPorts;
+
+    // CLOSDAYS, PDATA and SETUP in one transaction: all or nothing.
     const db::Database& db = m_session.db;
     {
         db::Transaction tx(db);
@@ -116,36 +141,14 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
         p.bind(QStringLiteral("pd1"), d.polDefault1.left(20)).bind(QStringLiteral("pd2"), d.polDefault2.left(20));
         p.bind(QStringLiteral("tname"), d.tname).bind(QStringLiteral("email"), d.email);
         p.exec();
+        db::postSetupRows(db, s);
         tx.commit();
     }
+    // Then the settings members and their file (replaced whole).
+    m_session.settings = s;
+    rk::writeSettingsStore(s, m_session.settingsFile);
     m_session.changed(rk::Table::ClosingDays);
     m_session.changed(rk::Table::PData);
-
-    // The settings members, in the order the dialog hands them over.
-    rk::Settings& s = m_session.settings;
-    s.receiptCopies = qBound(1, f.copies, 5);
-    s.receiptPaper = f.tillPaper ? 1 : 2;
-    s.footerText = f.footer;
-    s.receiptPrinter = f.printer;
-    s.controlBefore = f.controlBefore.trimmed();
-    s.controlAfter = f.controlAfter.trimmed();
-    s.bottomFeedLines = *feed;
-    s.storeName = f.storeName;
-    s.address1 = f.address1;
-    s.address2 = f.address2;
-    s.cityState = f.cityState;
-    s.zip = f.zip;
-    s.telephone = f.telephone;
-    s.passwordChecking = f.passwordChecking;
-    s.currencySymbol = f.currencySymbol;
-    s.taxRate1 = *rate1;
-    s.taxRate2 = *rate2;
-    s.defaultDurationIndex = f.defaultDuration;
-    s.printReceipts = f.printReceipts;
-    s.serialPorts = f.serialPorts;
-
-    rk::writeSettingsStore(s, m_session.settingsFile);
-    db::writeSetupRows(db, s);
     m_session.changed(rk::Table::Setup);
     return true;
 }

@@ -57,6 +57,8 @@ TEST_F(OptionsFixture, TaxRateChecks)
     const Case cases[] = {
         {"100", "0", true}, {"0", "100", true}, {"100.01", "0", false}, {"-1", "0", false},
         {"0", "-0.5", false}, {"abc", "0", false}, {"", "0", false}, {"7.5", "1.25", true},
+        // Not numbers at all, though the locale reads them as such.
+        {"nan", "0", false}, {"0", "NaN", false}, {"inf", "0", false}, {"-inf", "0", false},
     };
     for (const Case& c : cases) {
         prompter.clear();
@@ -291,3 +293,37 @@ TEST(SettingsStore, MissingFileGivesDefaultsAndWritingKeepsTheOrder)
     EXPECT_EQ(ini.value(QStringLiteral("MaxDays")).toInt(), 7);
     EXPECT_EQ(ini.value(QStringLiteral("Currency")).toString(), QStringLiteral("$"));
 }
+
+namespace {
+
+// OK writes the closing days, the device row and the SETUP rows together:
+// a failure in the last of them leaves the store and the settings file as
+// they were.
+TEST_F(OptionsFixture, OkIsAllOrNothing)
+{
+    const QString closedBefore = closdays();
+    const QString devicesBefore = pdata();
+    app::OptionsForm f = form();
+    f.closing.closed[0] = true;
+    f.devices.polDefault1 = QStringLiteral("Closed Sundays");
+    f.storeName = QStringLiteral("Corner Video");
+    store.exec(QStringLiteral("CREATE EXCEPTION RK_SETUP_FAILS 'injected failure'"));
+    store.exec(QStringLiteral("CREATE TRIGGER RK_SETUP_FAILS FOR SETUP ACTIVE BEFORE UPDATE AS BEGIN "
+                              "IF (NEW.SID = 10) THEN EXCEPTION RK_SETUP_FAILS; END"));
+    EXPECT_THROW(accept(f), db::Error);
+    EXPECT_EQ(closdays(), closedBefore);
+    EXPECT_EQ(pdata(), devicesBefore);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT STR FROM SETUP WHERE SID = 1")).toString(),
+              QStringLiteral("Store name not set"));
+    EXPECT_NE(store.session().settings.storeName, QStringLiteral("Corner Video"));
+    EXPECT_FALSE(QFile::exists(store.session().settingsFile));
+
+    store.exec(QStringLiteral("DROP TRIGGER RK_SETUP_FAILS"));
+    ASSERT_TRUE(accept(f));
+    EXPECT_NE(closdays(), closedBefore);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT STR FROM SETUP WHERE SID = 1")).toString(),
+              QStringLiteral("Corner Video"));
+    EXPECT_TRUE(QFile::exists(store.session().settingsFile));
+}
+
+} // namespace
