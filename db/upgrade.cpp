@@ -2,6 +2,9 @@
 #include "db/query.h"
 #include "db/schema.h"
 
+#include <QList>
+#include <QPair>
+
 
 namespace db {
 
@@ -54,6 +57,36 @@ void widenPasswordColumns(const Database& db)
         if (len >= 0 && len < 255)
             run(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN PASSWORD TYPE VARCHAR(255)").arg(table));
     }
+}
+
+// Money columns of older stores held two decimals; line taxes are kept to
+// four, so a header and its lines disagreed. NUMERIC(15,2) (and DECIMAL)
+// becomes NUMERIC(18,4): every value is kept, the two added digits are 0.
+void widenMoneyColumns(const Database& db)
+{
+    Query cols(db, QStringLiteral(
+                       "SELECT TRIM(RF.RDB$RELATION_NAME) AS T, TRIM(RF.RDB$FIELD_NAME) AS C "
+                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                       "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                       "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                       "AND F.RDB$FIELD_TYPE IN (8, 16) AND F.RDB$FIELD_SCALE = -2 "
+                       "ORDER BY 1, 2"));
+    cols.exec();
+    QList<QPair<QString, QString>> found;
+    while (cols.next())
+        found.append({cols.text(QStringLiteral("T")), cols.text(QStringLiteral("C"))});
+    cols.close();
+    for (const auto& [table, column] : found)
+        run(db, QStringLiteral("ALTER TABLE \"%1\" ALTER COLUMN \"%2\" TYPE %3")
+                    .arg(table, column, QString::fromLatin1(kMoney)));
+}
+
+// The return-time step adds the columns, then fills them: a store whose
+// start was cut between the two has the columns without values.
+void fillMissingReturnTimes(const Database& db)
+{
+    for (const char* c : {"RETMON", "RETTUE", "RETWED", "RETTHUR", "RETFRI", "RETSAT", "RETSUN"})
+        run(db, QStringLiteral("UPDATE CLOSDAYS SET %1 = '23:00:00' WHERE %1 IS NULL").arg(QLatin1String(c)));
 }
 
 } // namespace
@@ -132,6 +165,8 @@ UpgradeResult upgradeSchema(const Database& db)
     }
 
     // Our own additions, idempotent like the steps above.
+    fillMissingReturnTimes(db);
+    widenMoneyColumns(db);
     widenPasswordColumns(db);
     ensureIndexes(db);
     return UpgradeResult::Current;
@@ -151,6 +186,7 @@ void ensurePrepaid(const Database& db)
                        "(new.prepid is null) then    new.prepid = gen_id(gen_prepaid_id,1); end"),
     };
     runTogether(db, statements);
+    widenMoneyColumns(db);
 }
 
 } // namespace db

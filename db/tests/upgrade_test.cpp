@@ -25,7 +25,7 @@ void buildOldStore(const db::Database& db)
         "CREATE TABLE TRANS (TRANSID INTEGER NOT NULL PRIMARY KEY, SUBSID INTEGER, TDATE DATE, TOTAL NUMERIC(15,2))",
         "CREATE TABLE FILMLOG (LOGID INTEGER NOT NULL PRIMARY KEY, TRANSID INTEGER, FILMID INTEGER, RETURNED SMALLINT, DUEDATE DATE)",
         "CREATE TABLE SALES (SALESID INTEGER NOT NULL PRIMARY KEY, TRANSREF INTEGER, QTY INTEGER)",
-        "CREATE TABLE ACCOUNTS (ACCID INTEGER NOT NULL PRIMARY KEY, SUBSID INTEGER, AMOUNT NUMERIC(15,2))",
+        "CREATE TABLE ACCOUNTS (ACCID INTEGER NOT NULL PRIMARY KEY, SUBSID INTEGER, AMOUNT NUMERIC(15,2), TAX1 DECIMAL(15,2))",
         "CREATE TABLE RESERVATIONS (RESID INTEGER NOT NULL PRIMARY KEY, CUSTID INTEGER, FILMID INTEGER, RENTALDATE DATE)",
         "CREATE TABLE POINTS (SUBSID INTEGER, PTS INTEGER)",
         "CREATE TABLE CLOSDAYS (SUN SMALLINT, MON SMALLINT, \"START\" VARCHAR(10), ENDD VARCHAR(10))",
@@ -146,6 +146,28 @@ TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
     EXPECT_EQ(scalar("SELECT STR FROM SETUP").toString(), QStringLiteral("Old Store"));
     EXPECT_EQ(scalar("SELECT SUN FROM CLOSDAYS").toInt(), 1);
 
+    // Money to four decimals, every value kept.
+    for (const char* col : {"SUBSCRIBERS.ACCBAL", "PRODUCTS.PRICE", "TRANS.TOTAL", "ACCOUNTS.AMOUNT", "RENEWALS.COST",
+                            "DELTRANS.TOTAL", "DELDETAIL.TAX1", "PREPAID.AMOUNT"}) {
+        const QStringList tc = QString::fromLatin1(col).split(QLatin1Char('.'));
+        db::Query t(db, QStringLiteral("SELECT F.RDB$FIELD_PRECISION AS P, F.RDB$FIELD_SCALE AS S FROM RDB$RELATION_FIELDS RF "
+                                       "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                       "WHERE RF.RDB$RELATION_NAME = :t AND RF.RDB$FIELD_NAME = :c"));
+        t.bind(QStringLiteral("t"), tc[0]).bind(QStringLiteral("c"), tc[1]).exec();
+        ASSERT_TRUE(t.next()) << col;
+        EXPECT_EQ(t.toInt(QStringLiteral("P")) * 100 - t.toInt(QStringLiteral("S")), 1804) << col;
+    }
+    db::Query money(db, QStringLiteral("SELECT S.ACCBAL, P.PRICE, T.TOTAL, A.AMOUNT FROM SUBSCRIBERS S, PRODUCTS P, "
+                                       "TRANS T, ACCOUNTS A"));
+    money.exec();
+    ASSERT_TRUE(money.next());
+    EXPECT_EQ(money.money(QStringLiteral("ACCBAL")), money::Currency::fromUnits(-25000));
+    EXPECT_EQ(money.money(QStringLiteral("PRICE")), money::Currency::fromUnits(15000));
+    EXPECT_EQ(money.money(QStringLiteral("TOTAL")), money::Currency::fromUnits(39900));
+    EXPECT_EQ(money.money(QStringLiteral("AMOUNT")), money::Currency::fromUnits(25000));
+    db::execDirect(db, QStringLiteral("UPDATE ACCOUNTS SET TAX1 = 0.0825"));
+    EXPECT_EQ(scalar("SELECT CAST(TAX1 AS VARCHAR(20)) FROM ACCOUNTS").toString(), QStringLiteral("0.0825"));
+
     // Room for password hashes.
     db::execDirect(db, QStringLiteral("UPDATE WORKERS SET PASSWORD = '%1'").arg(QString(200, QLatin1Char('x'))));
 }
@@ -198,4 +220,20 @@ TEST(Upgrade, MemberIdIndexBecomesUniqueOnceTheRowsAllowIt)
     ASSERT_EQ(db::upgradeSchema(store.db()), db::UpgradeResult::Current);
     EXPECT_EQ(uniqueFlag(), 1);
     EXPECT_THROW(store.exec(QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID) VALUES (3, 'ABD')")), db::Error);
+}
+
+// A start cut between adding the return-time columns and filling them is
+// finished by the next start.
+TEST(Upgrade, ReturnTimesAddedButNotFilledAreFilled)
+{
+    OldStore old;
+    const db::Database db = old.conn.database();
+    db::execDirect(db, QStringLiteral("ALTER TABLE CLOSDAYS ADD RETMON TIME, ADD RETTUE TIME, ADD RETWED TIME, "
+                                      "ADD RETTHUR TIME, ADD RETFRI TIME, ADD RETSAT TIME, ADD RETSUN TIME"));
+    ASSERT_EQ(db::upgradeSchema(db), db::UpgradeResult::Current);
+    db::Query q(db, QStringLiteral("SELECT RETMON, RETSUN FROM CLOSDAYS"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.time(QStringLiteral("RETMON")), QTime(23, 0));
+    EXPECT_EQ(q.time(QStringLiteral("RETSUN")), QTime(23, 0));
 }
