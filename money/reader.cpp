@@ -1,4 +1,5 @@
 #include "money/reader.h"
+#include "money/format.h"
 
 #include <QRegularExpression>
 
@@ -37,6 +38,22 @@ std::optional<double> readAmountStrict(const QString& text, rk::Prompter& prompt
         prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"),
                          rk::Icon::Warning);
     return value;
+}
+
+std::optional<Currency> readAmountBox(const QString& text, const std::optional<Currency>& original,
+                                      rk::Prompter& prompter, const QLocale& locale)
+{
+    if (original && text == formatMoney(*original, pattern::kEditAmount, locale))
+        return original;
+    const std::optional<double> value = readAmountStrict(text, prompter, locale);
+    if (!value)
+        return std::nullopt;
+    try {
+        return Currency::fromDouble(*value);
+    } catch (const OverflowError&) {
+        prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
+        return std::nullopt;
+    }
 }
 
 Currency readAmountLenient(const QString& text, const QLocale& locale)

@@ -28,6 +28,14 @@ public:
 std::optional<double> readAmountStrict(const QString& text, rk::Prompter& prompter,
                                        const QLocale& locale = QLocale());
 
+// An edit dialog's money box, filled with formatMoney(original, kEditAmount)
+// when the dialog opened. Text left as it was keeps `original` exactly (a
+// stored 0.995 stays 0.995, not the 1.00 the box shows); changed text is
+// read strictly and rounded half to even to 1/10,000. nullopt after
+// "Invalid amount entered!" for text that is no amount or out of range.
+std::optional<Currency> readAmountBox(const QString& text, const std::optional<Currency>& original,
+                                      rk::Prompter& prompter, const QLocale& locale = QLocale());
+
 // The amount left in `text` once everything but digits, the decimal
 // separator and '-' is dropped, converted to Currency (halves to even).
 // Throws ConversionError when what is left is not a number, OverflowError

@@ -67,17 +67,12 @@ bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompt
     // Every price box must hold an amount; an emptied box would leave the
     // category without a price.
     RentalCategory c = into;
+    // A box left as it was keeps the stored amount exactly.
     const auto amount = [&](const QString& text, Currency& out) {
-        const std::optional<double> v = money::readAmountStrict(text, prompter);
-        if (!v)
-            return false;
-        try {
-            out = Currency::fromDouble(*v);
-        } catch (const money::OverflowError&) {
-            prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
-            return false;
-        }
-        return true;
+        const std::optional<Currency> v = money::readAmountBox(text, out, prompter);
+        if (v)
+            out = *v;
+        return v.has_value();
     };
     if (!amount(form.lateFee, c.lateFee))
         return false;

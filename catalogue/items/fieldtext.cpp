@@ -41,15 +41,10 @@ bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::
         out.reset();
         return true;
     }
-    const auto value = money::readAmountStrict(text, prompter);
+    const auto value = money::readAmountBox(text, out, prompter);
     if (!value)
         return false;
-    try {
-        out = money::Currency::fromDouble(*value);
-    } catch (const money::OverflowError&) {
-        prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
-        return false;
-    }
+    out = value;
     return true;
 }
 

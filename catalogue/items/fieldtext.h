@@ -21,8 +21,9 @@ bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter);
 
 // The amount with the edit pattern ("#####0.00"), empty for none.
 QString moneyBoxText(const std::optional<money::Currency>& amount);
-// An empty box gives no amount. A text that is not an amount:
-// "Invalid amount entered!" (caption "Quorvane", warning icon) and false.
+// An empty box gives no amount; text left as moneyBoxText(out) showed it
+// keeps `out` exactly. A text that is not an amount: "Invalid amount
+// entered!" (caption "Quorvane", warning icon) and false.
 bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::Prompter& prompter);
 
 } // namespace catalogue

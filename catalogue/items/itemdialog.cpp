@@ -255,7 +255,8 @@ bool ItemDialog::storeControls()
 {
     ItemRecord& it = m_editor.item();
     QDate relYear, purchaseDate;
-    std::optional<money::Currency> cost, sell;
+    // Filled from the item: a box left as it was keeps the stored amount.
+    std::optional<money::Currency> cost = it.costPrice, sell = it.sellPrice;
     if (!readDateBox(m_releaseDate->text(), relYear, *m_prompter)) {
         m_releaseDate->setFocus();
         return false;

@@ -142,18 +142,12 @@ void ProductDialog::showProduct()
 bool ProductDialog::storeControls()
 {
     ProductRecord& p = m_editor.product();
-    const auto price = money::readAmountStrict(m_price->text(), *m_prompter);
+    const auto price = money::readAmountBox(m_price->text(), p.price, *m_prompter);
     if (!price) {
         m_price->setFocus();
         return false;
     }
-    try {
-        p.price = money::Currency::fromDouble(*price);
-    } catch (const money::OverflowError&) {
-        m_prompter->message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
-        m_price->setFocus();
-        return false;
-    }
+    p.price = *price;
     p.id = m_id->text();
     p.name = m_name->text();
     p.category = m_category->currentText();

@@ -189,16 +189,11 @@ BundleOfferDialog::BundleOfferDialog(Session& session, Prompter* prompter, QWidg
 
 bool BundleOfferDialog::collect(OfferSettings& s)
 {
-    const std::optional<double> amount = money::readAmountStrict(m_amount->text(), m_prompter);
+    const std::optional<money::Currency> amount =
+        money::readAmountBox(m_amount->text(), m_settings.offer2Amount, m_prompter);
     if (!amount)
         return false;
-    money::Currency value;
-    try {
-        value = money::Currency::fromDouble(*amount);
-    } catch (const money::OverflowError&) {
-        m_prompter.message(kCaptionSmallV, QStringLiteral("Invalid amount entered!"), Icon::None);
-        return false;
-    }
+    const money::Currency value = *amount;
     if (value < money::Currency()) {
         m_prompter.message(kCaptionSmallV, QStringLiteral("The amount cannot be negative!"), Icon::Warning);
         return false;

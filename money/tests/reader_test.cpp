@@ -61,6 +61,37 @@ TEST(ReadAmountStrict, NumbersWithTheLocaleSeparator)
     }
 }
 
+TEST(ReadAmountBox, TextLeftAsShownKeepsTheStoredAmountExactly)
+{
+    const QLocale c(QLocale::C);
+    struct Case {
+        const char* text;
+        std::optional<qint64> original; // units
+        std::optional<qint64> expected;
+    };
+    const Case cases[] = {
+        {"1.00", 9950, 9950},      // 0.995 is shown as 1.00: untouched, it stays
+        {"1.00", 10000, 10000},
+        {"1.0", 9950, 10000},      // typed: read as typed
+        {"0.995", 10000, 9950},
+        {"2.50", std::nullopt, 25000},
+        {"-0.01", 9950, -100},
+        {"abc", 9950, std::nullopt},
+        {"", 9950, std::nullopt},
+        {"1e300", 9950, std::nullopt}, // beyond any amount
+    };
+    for (const Case& k : cases) {
+        RecordingPrompter prompter;
+        const std::optional<Currency> original =
+            k.original ? std::optional<Currency>(Currency::fromUnits(*k.original)) : std::nullopt;
+        const std::optional<Currency> got = money::readAmountBox(QString::fromUtf8(k.text), original, prompter, c);
+        ASSERT_EQ(got.has_value(), k.expected.has_value()) << k.text;
+        if (got)
+            EXPECT_EQ(got->units(), *k.expected) << k.text;
+        EXPECT_EQ(prompter.messages.size(), k.expected ? 0u : 1u) << k.text;
+    }
+}
+
 TEST(ReadAmountLenient, DropsEverythingButDigitsSeparatorAndMinus)
 {
     struct Case {

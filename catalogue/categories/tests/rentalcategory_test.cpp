@@ -223,6 +223,26 @@ TEST(CategoryForm, EightDefaultDaysAcceptedWithoutDefaultDaysOrCharge)
     EXPECT_EQ(catalogue::defCharge(c), std::nullopt);
 }
 
+// Renaming a category does not round its amounts to what the boxes show.
+TEST(CategoryForm, AmountsLeftAsShownKeepEveryDecimal)
+{
+    ScriptedPrompter prompter;
+    RentalCategory c;
+    c.name = QStringLiteral("New Releases");
+    c.defaultt = 1;
+    c.lateFee = Currency::fromUnits(9950);   // 0.995, shown as 1.00
+    c.day[2] = Currency::fromUnits(12345);   // 1.2345
+    CategoryForm form = catalogue::categoryForm(c);
+    form.name = QStringLiteral("New releases");
+    RentalCategory read = c;
+    ASSERT_TRUE(catalogue::readCategoryForm(form, read, prompter));
+    EXPECT_EQ(read.lateFee, Currency::fromUnits(9950));
+    EXPECT_EQ(read.day[2], Currency::fromUnits(12345));
+    form.lateFee = QStringLiteral("1.10");
+    ASSERT_TRUE(catalogue::readCategoryForm(form, read, prompter));
+    EXPECT_EQ(read.lateFee, Currency::fromUnits(11000));
+}
+
 TEST(CategoryForm, DefaultDaysAndChargeFollowTheScheme)
 {
     RentalCategory c;
