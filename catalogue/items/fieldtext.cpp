@@ -2,6 +2,7 @@
 
 #include "money/format.h"
 #include "money/reader.h"
+#include "common/dates.h"
 
 #include <QLocale>
 
@@ -12,21 +13,19 @@ QString dateBoxText(const QDate& date)
     return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
 
-bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter)
+bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter, const QDate& today)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) {
         out = QDate();
         return true;
     }
-    QDate d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        d = QLocale().toDate(t, QLocale::ShortFormat);
-    if (!d.isValid()) {
+    const std::optional<QDate> d = rk::readTypedDate(t, today);
+    if (!d) {
         prompter.message(rk::kCaptionSmallV, QStringLiteral("'%1' is not a valid date").arg(t), rk::Icon::Warning);
         return false;
     }
-    out = d;
+    out = *d;
     return true;
 }
 

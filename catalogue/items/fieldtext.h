@@ -17,7 +17,7 @@ QString dateBoxText(const QDate& date);
 // An empty box gives a null date. A text that is neither "yyyy-MM-dd" nor
 // the locale's short date: "'<text>' is not a valid date" (caption
 // "Quorvane", warning icon) and false.
-bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter);
+bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter, const QDate& today = {});
 
 // The amount with the edit pattern ("#####0.00"), empty for none.
 QString moneyBoxText(const std::optional<money::Currency>& amount);

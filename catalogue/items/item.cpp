@@ -57,11 +57,10 @@ void bindColumns(db::Query& q, const ItemRecord& item, bool withRentalColumns)
 
 } // namespace
 
-QString sameTitleCondition(const QString& alias, const QString& title)
+QString sameTitleCondition(const QString& alias)
 {
-    // An untitled item shares its "title" with every other untitled one.
-    if (title.isEmpty())
-        return QStringLiteral("(%1TITLE IS NULL OR %1TITLE = '')").arg(alias);
+    // The exact title, letter case included; an empty title matches only
+    // empty titles, never an item without one (NULL).
     return QStringLiteral("%1TITLE = :title").arg(alias);
 }
 
@@ -208,9 +207,8 @@ bool itemReferenceTaken(const db::Database& db, const QString& reference, int ex
 
 int countCopies(const db::Database& db, const QString& title)
 {
-    db::Query q(db, QStringLiteral("SELECT COUNT(*) AS NUM FROM INVENTORY WHERE ") + sameTitleCondition({}, title));
-    if (!title.isEmpty())
-        q.bind(QStringLiteral("title"), title);
+    db::Query q(db, QStringLiteral("SELECT COUNT(*) AS NUM FROM INVENTORY WHERE ") + sameTitleCondition({}));
+    q.bind(QStringLiteral("title"), title);
     q.exec();
     return q.next() ? q.toInt(QStringLiteral("NUM")) : 0;
 }
@@ -233,10 +231,9 @@ bool anyCopyRentedOut(const db::Database& db, const QString& title)
 {
     // Copies by the title index, each probed on the rental-line index.
     db::Query q(db, QStringLiteral("SELECT FIRST 1 I.FILMID FROM INVENTORY I WHERE ") +
-                        sameTitleCondition(QStringLiteral("I."), title) +
+                        sameTitleCondition(QStringLiteral("I.")) +
                         QStringLiteral(" AND EXISTS (SELECT 1 FROM FILMLOG F WHERE F.FILMID = I.FILMID AND F.RETURNED = 0)"));
-    if (!title.isEmpty())
-        q.bind(QStringLiteral("title"), title);
+    q.bind(QStringLiteral("title"), title);
     q.exec();
     return q.next();
 }

@@ -97,9 +97,9 @@ std::optional<int> findItemByReference(const db::Database& db, const QString& re
 bool itemReferenceTaken(const db::Database& db, const QString& reference, int exceptFilmId = 0);
 
 // The condition "same title as `title`" on INVENTORY (columns prefixed by
-// `alias`, e.g. "I."): exact, letter case included, bound as :title; an
-// empty title stands for the untitled items (nothing to bind).
-QString sameTitleCondition(const QString& alias, const QString& title);
+// `alias`, e.g. "I."): exact, letter case included, bound as :title. An
+// empty title matches the empty titles only, not an item without a title.
+QString sameTitleCondition(const QString& alias);
 
 // Copies of a title, letter case included.
 int countCopies(const db::Database& db, const QString& title);

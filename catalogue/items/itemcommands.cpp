@@ -131,10 +131,8 @@ void runMassDeleteTitle(rk::Session& session, ItemUi& ui)
             ui.message(rk::kCaptionSmallV, kRentedOut, rk::Icon::Warning);
             return;
         }
-        db::Query del(session.db, QStringLiteral("DELETE FROM INVENTORY WHERE ") + sameTitleCondition({}, item->title));
-        if (!item->title.isEmpty())
-            del.bind(QStringLiteral("title"), item->title);
-        del.exec();
+        db::Query del(session.db, QStringLiteral("DELETE FROM INVENTORY WHERE ") + sameTitleCondition({}));
+        del.bind(QStringLiteral("title"), item->title).exec();
         tx.commit();
         session.changed(rk::Table::Items);
         ui.message(QString(), QStringLiteral("Item(s) deleted successfully!"), rk::Icon::None);

@@ -257,7 +257,7 @@ bool ItemDialog::storeControls()
     QDate relYear, purchaseDate;
     // Filled from the item: a box left as it was keeps the stored amount.
     std::optional<money::Currency> cost = it.costPrice, sell = it.sellPrice;
-    if (!readDateBox(m_releaseDate->text(), relYear, *m_prompter)) {
+    if (!readDateBox(m_releaseDate->text(), relYear, *m_prompter, m_editor.session().today())) {
         m_releaseDate->setFocus();
         return false;
     }
@@ -269,7 +269,7 @@ bool ItemDialog::storeControls()
         m_sellPrice->setFocus();
         return false;
     }
-    if (!readDateBox(m_purchaseDate->text(), purchaseDate, *m_prompter)) {
+    if (!readDateBox(m_purchaseDate->text(), purchaseDate, *m_prompter, m_editor.session().today())) {
         m_purchaseDate->setFocus();
         return false;
     }

@@ -10,6 +10,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include "common/dates.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,17 +51,12 @@ QString memberDateText(const QDate& d)
     return d.isValid() ? QLocale().toString(d, dateFormat()) : QString();
 }
 
-std::optional<QDate> readMemberDate(const QString& text)
+std::optional<QDate> readMemberDate(const QString& text, const QDate& today)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QDate();
-    QDate d = QLocale().toDate(t, dateFormat());
-    if (!d.isValid())
-        d = QDate::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
+    return rk::readTypedDate(t, today);
 }
 
 MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const Member& member, MemberMode mode,
@@ -282,7 +279,7 @@ bool MemberWindow::readDates(Member& m)
     const Field fields[] = {{m_joinDate, &m.joinDate}, {m_ccExpiry, &m.ccExpiry},
                             {m_expiry, &m.expiryDate}, {m_dob, &m.dob}};
     for (const Field& f : fields) {
-        const std::optional<QDate> d = readMemberDate(f.edit->text());
+        const std::optional<QDate> d = readMemberDate(f.edit->text(), m_session.today());
         if (!d) {
             m_prompter.message(rk::kCaptionSmallV,
                                QStringLiteral("'%1' is not a valid date!").arg(f.edit->text().trimmed()),

@@ -113,6 +113,6 @@ private:
 // the locale's short format with a four-digit year, or yyyy-MM-dd. An
 // invalid text gives nullopt; an empty one an invalid (null) QDate.
 QString memberDateText(const QDate& d);
-std::optional<QDate> readMemberDate(const QString& text);
+std::optional<QDate> readMemberDate(const QString& text, const QDate& today = {});
 
 } // namespace catalogue

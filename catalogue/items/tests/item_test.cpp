@@ -534,3 +534,22 @@ TEST_F(ItemLookups, SearchOkChecksAvailabilityOnlyWhenAsked)
     EXPECT_EQ(catalogue::acceptItemChoice(&sale, {ItemScope::All, true}, p)->filmId, 1);
     EXPECT_TRUE(p.prompts().isEmpty());
 }
+
+namespace {
+
+// The copy count and the rented-out check match the title exactly: an
+// empty title is not the same as an item without a title.
+TEST_F(ItemStore, CopiesOfAnEmptyTitleAreNotTheUntitledItems)
+{
+    store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE) VALUES (1, 'A', NULL)"));
+    store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE) VALUES (2, 'B', NULL)"));
+    store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE) VALUES (3, 'C', '')"));
+    store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE) VALUES (4, 'D', 'Alien')"));
+    store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE) VALUES (5, 'E', 'alien')"));
+    EXPECT_EQ(catalogue::countCopies(store.db(), QString()), 1);
+    EXPECT_EQ(catalogue::countCopies(store.db(), QStringLiteral("Alien")), 1);
+    store.exec(QStringLiteral("INSERT INTO FILMLOG (TRANSID, FILMID, RETURNED) VALUES (1, 1, 0)"));
+    EXPECT_FALSE(catalogue::anyCopyRentedOut(store.db(), QString()));
+}
+
+} // namespace

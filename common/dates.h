@@ -1,0 +1,21 @@
+#pragma once
+// Dates typed into a box: the workstation's short date form with a two- or
+// four-digit year, or ISO "YYYY-MM-DD".
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace rk {
+
+// The date in `text`, or nullopt. A two-digit year is taken in the century
+// that puts the date within 80 years before and 20 years after `today`
+// ("1/2/25" read on 12 Dec 2026 is 2 Jan 2025; "3/4/60" is 4 Mar 1960).
+std::optional<QDate> readTypedDate(const QString& text, const QDate& today, const QLocale& locale = QLocale());
+
+// The form a refused date is expected in, for the message ("M/d/yyyy or
+// yyyy-MM-dd").
+QString typedDateForms(const QLocale& locale = QLocale());
+
+} // namespace rk
