@@ -51,6 +51,7 @@ public:
     Query& bind(const QString& name, const QTime& value);
     Query& bind(const QString& name, const QDateTime& value);
     Query& bindNull(const QString& name, QMetaType::Type type = QMetaType::QString);
+    Query& bindValue(const QString& name, const BoundValue& value) { return setValue(name, value); }
 
     // Executes; throws db::Error. Returns *this so a reader can chain.
     Query& exec();

@@ -1,6 +1,7 @@
 #include "catalogue/items/item.h"
 
 #include "db/query.h"
+#include "db/rowchange.h"
 
 namespace catalogue {
 
@@ -11,10 +12,6 @@ QVariant textOrNull(const QString& s)
     return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
 }
 
-QVariant moneyOrNull(const std::optional<money::Currency>& c)
-{
-    return c ? QVariant(c->toDouble()) : QVariant(QMetaType(QMetaType::Double));
-}
 
 QVariant intOrNull(const std::optional<int>& i)
 {
@@ -41,7 +38,7 @@ void bindColumns(db::Query& q, const ItemRecord& item, bool withRentalColumns)
         .bind(QStringLiteral("ref"), item.ref)
         .bind(QStringLiteral("director"), textOrNull(item.director))
         .bind(QStringLiteral("relyear"), item.relYear)
-        .bind(QStringLiteral("costprice"), moneyOrNull(item.costPrice))
+        .bindValue(QStringLiteral("costprice"), item.costPrice ? db::BoundValue{*item.costPrice} : db::BoundValue{})
         .bind(QStringLiteral("purchasedate"), item.purchaseDate)
         .bind(QStringLiteral("dat1"), textOrNull(item.dat1))
         .bind(QStringLiteral("dat2"), textOrNull(item.dat2))
@@ -49,7 +46,7 @@ void bindColumns(db::Query& q, const ItemRecord& item, bool withRentalColumns)
         .bind(QStringLiteral("comment"), textOrNull(item.comment))
         .bind(QStringLiteral("location"), textOrNull(item.location))
         .bind(QStringLiteral("state"), item.state)
-        .bind(QStringLiteral("sellprice"), moneyOrNull(item.sellPrice))
+        .bindValue(QStringLiteral("sellprice"), item.sellPrice ? db::BoundValue{*item.sellPrice} : db::BoundValue{})
         .bind(QStringLiteral("actors"), textOrNull(item.actors))
         .bind(QStringLiteral("format"), item.format)
         .bind(QStringLiteral("grp"), textOrNull(item.group));
@@ -152,32 +149,59 @@ void insertItem(const db::Database& db, ItemRecord& item)
     item.filmId = filmId;
 }
 
-void updateItem(const db::Database& db, const ItemRecord& item)
+namespace {
+
+// The columns the item dialog edits, as stored; AVAIL and LASTRENTED belong
+// to the rental and return postings.
+db::Row editableRow(const ItemRecord& it)
 {
-    db::Query q(db, QStringLiteral(
-                        "UPDATE INVENTORY SET TITLE = :title, CATID = :catid, GENRE = :genre, RATING = :rating, "
-                        "REF = :ref, DIRECTOR = :director, RELYEAR = :relyear, "
-                        "COSTPRICE = :costprice, PURCHASEDATE = :purchasedate, DAT1 = :dat1, DAT2 = :dat2, DAT3 = :dat3, "
-                        "COMMENT = :comment, LOCATION = :location, STATE = :state, "
-                        "SELLPRICE = :sellprice, ACTORS = :actors, FORMAT = :format, \"GROUP\" = :grp "
-                        "WHERE FILMID = :filmid"));
-    q.bind(QStringLiteral("filmid"), item.filmId);
-    bindColumns(q, item, false);
-    q.exec();
-    if (q.rowsAffected() != 1)
-        throw db::Error(QStringLiteral("Record not found"));
+    using db::textColumn;
+    auto money = [](const std::optional<money::Currency>& c) { return c ? db::BoundValue{*c} : db::BoundValue{}; };
+    return {
+        textColumn(QStringLiteral("TITLE"), it.title),
+        {QStringLiteral("CATID"), it.catId ? db::BoundValue{qint64(*it.catId)} : db::BoundValue{}},
+        textColumn(QStringLiteral("GENRE"), it.genre),
+        textColumn(QStringLiteral("RATING"), it.rating),
+        {QStringLiteral("REF"), it.ref, true},
+        textColumn(QStringLiteral("DIRECTOR"), it.director),
+        {QStringLiteral("RELYEAR"), db::dateOrNull(it.relYear)},
+        {QStringLiteral("COSTPRICE"), money(it.costPrice)},
+        {QStringLiteral("PURCHASEDATE"), db::dateOrNull(it.purchaseDate)},
+        textColumn(QStringLiteral("DAT1"), it.dat1),
+        textColumn(QStringLiteral("DAT2"), it.dat2),
+        textColumn(QStringLiteral("DAT3"), it.dat3),
+        textColumn(QStringLiteral("COMMENT"), it.comment),
+        textColumn(QStringLiteral("LOCATION"), it.location),
+        {QStringLiteral("STATE"), qint64(it.state)},
+        {QStringLiteral("SELLPRICE"), money(it.sellPrice)},
+        textColumn(QStringLiteral("ACTORS"), it.actors),
+        {QStringLiteral("FORMAT"), qint64(it.format)},
+        textColumn(QStringLiteral("\"GROUP\""), it.group),
+    };
 }
 
-void saveItem(const db::Database& db, ItemRecord& item)
+} // namespace
+
+db::RowChange postItemChanges(const db::Database& db, const ItemRecord& loaded, const ItemRecord& edited)
+{
+    return db::postChangedColumns(db, QStringLiteral("INVENTORY"), QStringLiteral("FILMID"), loaded.filmId,
+                                  editableRow(loaded), editableRow(edited));
+}
+
+db::RowChange saveItem(const db::Database& db, ItemRecord& item, const ItemRecord& loaded)
 {
     ItemRecord written = item;
     db::Transaction tx(db);
-    if (written.isNew())
+    if (written.isNew()) {
         insertItem(db, written);
-    else
-        updateItem(db, written);
+    } else {
+        const db::RowChange change = postItemChanges(db, loaded, written);
+        if (change != db::RowChange::Saved)
+            return change;
+    }
     tx.commit();
     item = written;
+    return db::RowChange::Saved;
 }
 
 QString suggestedItemReference(const db::Database& db)

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/rowchange.h"
 // Rental items: one INVENTORY row per physical copy, its coded values, the
 // category price shown with it, and the look-ups the counter runs on it.
 // Every function throws db::Error when a statement fails.
@@ -70,13 +71,15 @@ std::optional<ItemRecord> loadItem(const db::Database& db, int filmId);
 // item.filmId). Runs inside the caller's transaction.
 void insertItem(const db::Database& db, ItemRecord& item);
 
-// Writes the columns the item dialog edits of an existing item; AVAIL and
-// LASTRENTED belong to the rental and return postings and are left as
-// they are. Runs inside the caller's transaction; a vanished item throws.
-void updateItem(const db::Database& db, const ItemRecord& item);
+// Writes the columns the item dialog changed between `loaded` and `edited`
+// of an existing item, never over another counter's change of them; AVAIL
+// and LASTRENTED belong to the rental and return postings and are left as
+// they are. Runs inside the caller's transaction.
+db::RowChange postItemChanges(const db::Database& db, const ItemRecord& loaded, const ItemRecord& edited);
 
-// Inserts (new item) or updates it, in one transaction of its own.
-void saveItem(const db::Database& db, ItemRecord& item);
+// Inserts (new item) or writes its changes since `loaded`, in one
+// transaction of its own.
+db::RowChange saveItem(const db::Database& db, ItemRecord& item, const ItemRecord& loaded);
 
 // The reference offered for a new item: GEN_INVENTORY_ID's current value + 1.
 QString suggestedItemReference(const db::Database& db);

@@ -29,9 +29,12 @@ void guarded(ItemUi& ui, const std::function<void()>& body)
 bool editAndPost(rk::Session& session, ItemUi& ui, ItemEditor& editor)
 {
     const bool ok = ui.editItem(editor);
-    if (ok)
-        editor.save();
-    else if (editor.savedSomething())
+    if (ok) {
+        if (const QString refused = db::refusalText(editor.save(), QStringLiteral("item")); !refused.isEmpty()) {
+            ui.message(rk::kCaptionSmallV, refused, rk::Icon::Warning);
+            return false;
+        }
+    } else if (editor.savedSomething())
         session.changed(rk::Table::Items);
     return ok;
 }

@@ -14,6 +14,7 @@ void refuse(rk::Prompter& prompter, const QString& text)
 ItemEditor::ItemEditor(rk::Session& session, ItemRecord item, ItemDialogMode mode)
     : m_session(&session), m_item(std::move(item)), m_mode(mode)
 {
+    m_loaded = m_item;
 }
 
 ItemEditor ItemEditor::newItem(rk::Session& session)
@@ -100,7 +101,10 @@ bool ItemEditor::saveAndAddCopy(rk::Prompter& prompter)
         refuse(prompter, QStringLiteral("The 'reference' field already exists!"));
         return false;
     }
-    save();
+    if (const QString refused = db::refusalText(save(), QStringLiteral("item")); !refused.isEmpty()) {
+        refuse(prompter, refused);
+        return false;
+    }
     m_savedSomething = true;
 
     const ItemRecord& saved = m_item;
@@ -127,15 +131,20 @@ bool ItemEditor::saveAndAddCopy(rk::Prompter& prompter)
     copy.state = int(ItemState::Active);
     copy.avail = kAvailable;
     m_item = copy;
+    m_loaded = copy;
 
     prompter.message(QString(), QStringLiteral("Last record saved and new one added!"), rk::Icon::None);
     return true;
 }
 
-void ItemEditor::save()
+db::RowChange ItemEditor::save()
 {
-    saveItem(m_session->db, m_item);
-    m_session->changed(rk::Table::Items);
+    const db::RowChange change = saveItem(m_session->db, m_item, m_loaded);
+    if (change == db::RowChange::Saved) {
+        m_loaded = m_item;
+        m_session->changed(rk::Table::Items);
+    }
+    return change;
 }
 
 } // namespace catalogue

@@ -59,9 +59,10 @@ public:
     // share a reference. False when refused; throws db::Error.
     bool saveAndAddCopy(rk::Prompter& prompter);
 
-    // Posts the item: a new one under a new key, an existing one updated.
-    // One transaction; throws db::Error.
-    void save();
+    // Posts the item: a new one under a new key, an existing one's changes
+    // since it was loaded (refused when another counter changed the same
+    // fields or deleted it). One transaction; throws db::Error.
+    db::RowChange save();
 
     // True once a copy was saved by "Save and add copy..." (the item table
     // changed even if the dialog is cancelled afterwards).
@@ -73,6 +74,7 @@ private:
 
     rk::Session* m_session;
     ItemRecord m_item;
+    ItemRecord m_loaded; // as stored when loaded or last saved
     ItemDialogMode m_mode;
     QString m_copyCount;
     bool m_savedSomething = false;

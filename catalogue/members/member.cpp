@@ -3,6 +3,7 @@
 #include "catalogue/members/memberlookup.h"
 #include "common/password.h"
 #include "db/query.h"
+#include "db/rowchange.h"
 
 namespace catalogue {
 
@@ -100,20 +101,25 @@ void prepareForPost(Member& m)
     m.newPassword.clear();
 }
 
-// The editable columns' values in the order of kEditable, as stored (an
-// empty text is NULL).
-std::vector<QVariant> editableValues(const Member& m)
+// The editable columns as stored (an empty text is NULL), in the order of
+// kEditable.
+db::Row editableRow(const Member& m)
 {
-    auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-    auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
-    std::vector<QVariant> v = {
-        QVariant(m.id),      text(m.firstName), text(m.initial),     text(m.lastName),   text(m.password),
-        text(m.tel),         text(m.address),   text(m.nextOfKin),   text(m.ssn),        date(m.expiryDate),
-        text(m.email),       text(m.comment),   text(m.creditCard),  date(m.ccExpiry),   date(m.dob),
-        date(m.joinDate),    text(m.picFile)};
-    for (const QString& d : m.dat)
-        v.push_back(text(d));
-    return v;
+    using db::textColumn;
+    auto col = [](std::size_t i) { return QString::fromLatin1(kEditable[i].column); };
+    auto date = [&](std::size_t i, const QDate& d) { return db::ColumnValue{col(i), db::dateOrNull(d)}; };
+    db::Row row = {
+        {col(0), m.id, true},          textColumn(col(1), m.firstName), textColumn(col(2), m.initial),
+        textColumn(col(3), m.lastName), textColumn(col(4), m.password), textColumn(col(5), m.tel),
+        textColumn(col(6), m.address),  textColumn(col(7), m.nextOfKin), textColumn(col(8), m.ssn),
+        date(9, m.expiryDate),          textColumn(col(10), m.email),   textColumn(col(11), m.comment),
+        textColumn(col(12), m.creditCard), date(13, m.ccExpiry),        date(14, m.dob),
+        date(15, m.joinDate),           textColumn(col(16), m.picFile),
+    };
+    for (std::size_t i = 0; i < 4; ++i)
+        row.push_back(textColumn(col(17 + i), m.dat[i]));
+    Q_ASSERT(row.size() == std::size(kEditable));
+    return row;
 }
 
 bool isIdTaken(const db::Error& e) { return e.has(db::code::kNoDuplicates) || e.has(db::code::kUniqueKey); }
@@ -215,42 +221,23 @@ std::optional<int> MemberStore::insert(Member m)
 MemberStore::Saved MemberStore::update(const Member& loaded, Member edited)
 {
     prepareForPost(edited);
-    const std::vector<QVariant> before = editableValues(loaded);
-    const std::vector<QVariant> after = editableValues(edited);
-    QStringList sets, guards;
-    std::vector<std::size_t> changed;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (before[i] == after[i])
-            continue;
-        const QString column = QString::fromLatin1(kEditable[i].column);
-        sets << QStringLiteral("%1 = :n%2").arg(column).arg(i);
-        guards << QStringLiteral("%1 IS NOT DISTINCT FROM :o%2").arg(column).arg(i);
-        changed.push_back(i);
-    }
-
-    db::Transaction tx(m_session.db);
-    if (!db::lockRow(m_session.db, QStringLiteral("SUBSCRIBERS"), QStringLiteral("SUBSID"), loaded.subsid))
-        return Saved::Gone;
-    if (changed.empty())
-        return Saved::Yes;
-    if (edited.id != loaded.id && idHeldByAnother(m_session.db, edited.id, loaded.subsid))
-        return Saved::IdTaken;
-    db::Query q(m_session.db, QStringLiteral("UPDATE SUBSCRIBERS SET %1 WHERE SUBSID = :subsid AND %2")
-                                  .arg(sets.join(QStringLiteral(", ")), guards.join(QStringLiteral(" AND "))));
-    for (std::size_t i : changed) {
-        q.bind(QStringLiteral("n%1").arg(i), after[i]);
-        q.bind(QStringLiteral("o%1").arg(i), before[i]);
-    }
-    try {
-        q.bind(QStringLiteral("subsid"), loaded.subsid).exec();
-    } catch (const db::Error& e) {
-        if (isIdTaken(e))
+    db::RowChange change = db::RowChange::Saved;
+    {
+        db::Transaction tx(m_session.db);
+        if (edited.id != loaded.id && idHeldByAnother(m_session.db, edited.id, loaded.subsid))
             return Saved::IdTaken;
-        throw;
+        try {
+            change = db::postChangedColumns(m_session.db, QStringLiteral("SUBSCRIBERS"), QStringLiteral("SUBSID"),
+                                            loaded.subsid, editableRow(loaded), editableRow(edited));
+        } catch (const db::Error& e) {
+            if (isIdTaken(e))
+                return Saved::IdTaken;
+            throw;
+        }
+        if (change != db::RowChange::Saved)
+            return change == db::RowChange::Gone ? Saved::Gone : Saved::ChangedElsewhere;
+        tx.commit();
     }
-    if (q.rowsAffected() == 0)
-        return Saved::ChangedElsewhere;
-    tx.commit();
     m_session.changed(rk::Table::Members);
     return Saved::Yes;
 }

@@ -7,6 +7,7 @@
 
 #include "common/prompter.h"
 #include "common/session.h"
+#include "db/rowchange.h"
 #include "money/currency.h"
 
 #include <QDate>
@@ -102,10 +103,7 @@ inline const QString kMemberOwes =
     QStringLiteral("Customer cannot be deleted; there are outstanding charges on customer's account!");
 inline const QString kMemberDeleteQuestion = QStringLiteral("Are you sure you want to delete the selected Customer?");
 inline const QString kMemberAddAnother = QStringLiteral("Add another customer?");
-inline const QString kMemberChangedElsewhere =
-    QStringLiteral("This customer was changed at another counter while the window was open. Your changes were not "
-                   "saved: open the customer again to see the stored details.");
-inline const QString kMemberGone =
-    QStringLiteral("This customer was deleted at another counter while the window was open. Your changes were not saved.");
+inline const QString kMemberChangedElsewhere = db::changedElsewhereMessage(QStringLiteral("customer"));
+inline const QString kMemberGone = db::goneMessage(QStringLiteral("customer"));
 
 } // namespace catalogue

@@ -1,6 +1,7 @@
 #include "catalogue/products/product.h"
 
 #include "db/query.h"
+#include "db/rowchange.h"
 
 namespace catalogue {
 
@@ -82,7 +83,31 @@ ProductRecord newProductRecord(const db::Database& db)
     return p;
 }
 
-void saveProduct(const db::Database& db, ProductRecord& product)
+namespace {
+
+// The columns the product dialog edits, as stored.
+db::Row editableRow(const ProductRecord& p)
+{
+    using db::textColumn;
+    auto number = [](const std::optional<int>& i) { return i ? db::BoundValue{qint64(*i)} : db::BoundValue{}; };
+    return {
+        {QStringLiteral("ID"), p.id, true},
+        {QStringLiteral("NAME"), p.name, true},
+        {QStringLiteral("PRICE"), p.price},
+        textColumn(QStringLiteral("CATEGORY"), p.category),
+        textColumn(QStringLiteral("INFO"), p.info),
+        {QStringLiteral("STOCKLEVEL"), number(p.stockLevel)},
+        {QStringLiteral("REORDERLEVEL"), number(p.reorderLevel)},
+        {QStringLiteral("ORDERLEVEL"), number(p.orderLevel)},
+        textColumn(QStringLiteral("SUPPLIER"), p.supplier),
+        textColumn(QStringLiteral("SPHONE"), p.sphone),
+        textColumn(QStringLiteral("SUPSTOCKNUMBER"), p.supStockNumber),
+    };
+}
+
+} // namespace
+
+db::RowChange saveProduct(const db::Database& db, ProductRecord& product, const ProductRecord& loaded)
 {
     db::Transaction tx(db);
     if (product.isNew()) {
@@ -97,19 +122,16 @@ void saveProduct(const db::Database& db, ProductRecord& product)
         q.exec();
         tx.commit();
         product.prodId = prodId;
-        return;
+        return db::RowChange::Saved;
     }
-    db::Query q(db, QStringLiteral(
-                        "UPDATE PRODUCTS SET ID = :id, NAME = :name, PRICE = :price, CATEGORY = :category, INFO = :info, "
-                        "STOCKLEVEL = :stocklevel, REORDERLEVEL = :reorderlevel, ORDERLEVEL = :orderlevel, "
-                        "SUPPLIER = :supplier, SPHONE = :sphone, SUPSTOCKNUMBER = :supstocknumber "
-                        "WHERE PRODID = :prodid"));
-    q.bind(QStringLiteral("prodid"), product.prodId);
-    bindColumns(q, product);
-    q.exec();
-    if (q.rowsAffected() != 1)
-        throw db::Error(QStringLiteral("Record not found"));
-    tx.commit();
+    // The stock level is the sales' and adjustments' too: like every other
+    // field it is written only when the window changed it, and only while
+    // it still holds what the window loaded.
+    const db::RowChange change = db::postChangedColumns(db, QStringLiteral("PRODUCTS"), QStringLiteral("PRODID"),
+                                                        product.prodId, editableRow(loaded), editableRow(product));
+    if (change == db::RowChange::Saved)
+        tx.commit();
+    return change;
 }
 
 bool deleteProduct(const db::Database& db, int prodId)

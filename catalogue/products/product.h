@@ -1,4 +1,5 @@
 #pragma once
+#include "db/rowchange.h"
 // Products: stock the store only sells, one PRODUCTS row each, and the
 // look-ups the counter runs on them. Every function throws db::Error when
 // a statement fails.
@@ -48,7 +49,10 @@ ProductRecord newProductRecord(const db::Database& db);
 
 // Inserts (new product: PRODID from GEN_PRODUCTS_ID, TAXED 0) or updates
 // it, in one transaction; `product.prodId` holds the key afterwards.
-void saveProduct(const db::Database& db, ProductRecord& product);
+// An existing product: only the fields changed since `loaded`, never over
+// another counter's change of them (ChangedElsewhere or Gone, nothing
+// written).
+db::RowChange saveProduct(const db::Database& db, ProductRecord& product, const ProductRecord& loaded);
 
 // Deletes the product row only (sale lines keep their PRODID). False when
 // it was already gone. One transaction.

@@ -26,9 +26,12 @@ void guarded(ProductUi& ui, const std::function<void()>& body)
 bool editAndPost(rk::Session& session, ProductUi& ui, ProductEditor& editor)
 {
     const bool ok = ui.editProduct(editor);
-    if (ok)
-        editor.save();
-    else if (editor.savedSomething())
+    if (ok) {
+        if (const QString refused = db::refusalText(editor.save(), QStringLiteral("product")); !refused.isEmpty()) {
+            ui.message(rk::kCaptionSmallV, refused, rk::Icon::Warning);
+            return false;
+        }
+    } else if (editor.savedSomething())
         session.changed(rk::Table::Products);
     return ok;
 }

@@ -50,11 +50,14 @@ bool ProductEditor::validate(rk::Prompter& prompter)
     return true;
 }
 
-void ProductEditor::save()
+db::RowChange ProductEditor::save()
 {
-    saveProduct(m_session->db, m_product);
-    m_original = m_product;
-    m_session->changed(rk::Table::Products);
+    const db::RowChange change = saveProduct(m_session->db, m_product, m_original);
+    if (change == db::RowChange::Saved) {
+        m_original = m_product;
+        m_session->changed(rk::Table::Products);
+    }
+    return change;
 }
 
 bool ProductEditor::navigate(Nav nav, rk::Prompter& prompter)
@@ -86,7 +89,10 @@ bool ProductEditor::navigate(Nav nav, rk::Prompter& prompter)
     if (isModified()) {
         if (!validate(prompter))
             return false;
-        save();
+        if (const QString refused = db::refusalText(save(), QStringLiteral("product")); !refused.isEmpty()) {
+            prompter.message(rk::kCaptionSmallV, refused, rk::Icon::Warning);
+            return false;
+        }
         m_savedSomething = true;
     }
 

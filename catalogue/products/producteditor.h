@@ -29,9 +29,9 @@ public:
     // in order; the first failure is shown.
     bool validate(rk::Prompter& prompter);
 
-    // Posts the product (a new one under a new key). One transaction;
-    // throws db::Error.
-    void save();
+    // Posts the product (a new one under a new key, an existing one's
+    // changes since it was loaded). One transaction; throws db::Error.
+    db::RowChange save();
 
     // True when the product differs from what was loaded or inserted.
     bool isModified() const { return m_product != m_original; }

@@ -347,7 +347,7 @@ TEST_F(ItemCommands, MovieSearchEditsTheChosenItemWithoutTouchingItsFormat)
     game.catId = cat;
     game.format = 2;
     game.state = 3;
-    catalogue::saveItem(db(), game);
+    catalogue::saveItem(db(), game, game);
 
     ScriptedItemUi ui;
     ui.searches = {game.filmId};
@@ -550,6 +550,42 @@ TEST_F(ItemStore, CopiesOfAnEmptyTitleAreNotTheUntitledItems)
     EXPECT_EQ(catalogue::countCopies(store.db(), QStringLiteral("Alien")), 1);
     store.exec(QStringLiteral("INSERT INTO FILMLOG (TRANSID, FILMID, RETURNED) VALUES (1, 1, 0)"));
     EXPECT_FALSE(catalogue::anyCopyRentedOut(store.db(), QString()));
+}
+
+} // namespace
+
+namespace {
+
+// Two counters edit one item: each save writes only what its window
+// changed; the same field changed at both is refused at the second, and
+// exact amounts stay exact.
+TEST_F(ItemStore, EditsAtTwoCountersNeverLoseAChange)
+{
+    const int filmId = addItem(QStringLiteral("R1"), QStringLiteral("Alien"));
+    auto first = catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
+    auto second = catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
+    ASSERT_TRUE(first && second);
+
+    first->item().location = QStringLiteral("Shelf 4");
+    first->item().costPrice = money::Currency::fromUnits(98765432109876LL);
+    ASSERT_EQ(first->save(), db::RowChange::Saved);
+    second->item().title = QStringLiteral("Aliens");
+    ASSERT_EQ(second->save(), db::RowChange::Saved);
+    auto stored = catalogue::loadItem(db(), filmId);
+    EXPECT_EQ(stored->location, QStringLiteral("Shelf 4"));
+    EXPECT_EQ(stored->title, QStringLiteral("Aliens"));
+    EXPECT_EQ(stored->costPrice, money::Currency::fromUnits(98765432109876LL));
+
+    auto third = catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
+    first->item().location = QStringLiteral("Shelf 9"); // first is now current
+    ASSERT_EQ(first->save(), db::RowChange::Saved);
+    third->item().location = QStringLiteral("Back room"); // loaded "Shelf 4"
+    EXPECT_EQ(third->save(), db::RowChange::ChangedElsewhere);
+    EXPECT_EQ(catalogue::loadItem(db(), filmId)->location, QStringLiteral("Shelf 9"));
+
+    store.exec(QStringLiteral("DELETE FROM INVENTORY WHERE FILMID = %1").arg(filmId));
+    first->item().comment = QStringLiteral("gone?");
+    EXPECT_EQ(first->save(), db::RowChange::Gone);
 }
 
 } // namespace

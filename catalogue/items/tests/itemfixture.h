@@ -86,7 +86,7 @@ protected:
         r.catId = catId;
         r.state = state;
         r.actors = actors;
-        catalogue::saveItem(db(), r);
+        catalogue::saveItem(db(), r, r);
         return r.filmId;
     }
 

@@ -62,7 +62,7 @@ protected:
         p.category = category;
         p.supplier = supplier;
         p.price = money::Currency::fromUnits(25000);
-        catalogue::saveProduct(db(), p);
+        catalogue::saveProduct(db(), p, p);
         return p.prodId;
     }
     int count(const QString& where = QStringLiteral("1=1"))
@@ -290,3 +290,28 @@ TEST_F(Products, NavigatorPostsAChangedProductOnlyWhenItPassesTheChecks)
     EXPECT_EQ(editor->product().prodId, b);
     EXPECT_EQ(count(), 3);
 }
+
+namespace {
+
+// A sale at another counter lowers the stock while the product window is
+// open: renaming the product keeps the sale's stock level; changing the
+// stock level as well is refused rather than undoing the sale.
+TEST_F(Products, EditNeverUndoesAnotherCountersStockChange)
+{
+    const int prodId = addProduct(QStringLiteral("P1"), QStringLiteral("Popcorn"), 10);
+    auto editor = catalogue::ProductEditor::existing(session(), prodId);
+    ASSERT_TRUE(editor);
+    store.exec(QStringLiteral("UPDATE PRODUCTS SET STOCKLEVEL = STOCKLEVEL - 2 WHERE PRODID = %1").arg(prodId));
+
+    editor->product().name = QStringLiteral("Popcorn, salted");
+    ASSERT_EQ(editor->save(), db::RowChange::Saved);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT STOCKLEVEL FROM PRODUCTS WHERE PRODID = %1").arg(prodId)).toInt(), 8);
+
+    auto stale = catalogue::ProductEditor::existing(session(), prodId);
+    store.exec(QStringLiteral("UPDATE PRODUCTS SET STOCKLEVEL = STOCKLEVEL - 1 WHERE PRODID = %1").arg(prodId));
+    stale->product().stockLevel = 20;
+    EXPECT_EQ(stale->save(), db::RowChange::ChangedElsewhere);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT STOCKLEVEL FROM PRODUCTS WHERE PRODID = %1").arg(prodId)).toInt(), 7);
+}
+
+} // namespace

@@ -30,7 +30,7 @@ int addProduct(rk::test::TestStore& store, const QString& id, const QString& nam
     p.id = id;
     p.name = name;
     p.stockLevel = stock;
-    catalogue::saveProduct(store.db(), p);
+    catalogue::saveProduct(store.db(), p, p);
     return p.prodId;
 }
 
