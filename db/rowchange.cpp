@@ -4,6 +4,21 @@
 
 namespace db {
 
+namespace {
+
+// A text column loaded empty: NULL and '' both read back that way.
+bool loadedEmptyText(const ColumnValue& c)
+{
+    if (!c.text)
+        return false;
+    if (std::holds_alternative<std::monostate>(c.value))
+        return true;
+    const QString* s = std::get_if<QString>(&c.value);
+    return s && s->isEmpty();
+}
+
+} // namespace
+
 RowChange postChangedColumns(const Database& db, const QString& table, const QString& keyColumn, qint64 key,
                              const Row& loaded, const Row& edited)
 {
@@ -19,8 +34,7 @@ RowChange postChangedColumns(const Database& db, const QString& table, const QSt
         if (loaded[i].value == edited[i].value)
             continue;
         sets << QStringLiteral("%1 = :n%2").arg(edited[i].column).arg(i);
-        const bool emptyText = loaded[i].text && std::holds_alternative<std::monostate>(loaded[i].value);
-        guards << (emptyText ? QStringLiteral("COALESCE(%1, '') = ''").arg(loaded[i].column)
+        guards << (loadedEmptyText(loaded[i]) ? QStringLiteral("COALESCE(%1, '') = ''").arg(loaded[i].column)
                              : QStringLiteral("%1 IS NOT DISTINCT FROM :o%2").arg(loaded[i].column).arg(i));
         changed.push_back(i);
     }
@@ -30,7 +44,7 @@ RowChange postChangedColumns(const Database& db, const QString& table, const QSt
                     .arg(table, sets.join(QStringLiteral(", ")), keyColumn, guards.join(QStringLiteral(" AND "))));
     for (std::size_t i : changed) {
         q.bindValue(QStringLiteral("n%1").arg(i), edited[i].value);
-        if (!(loaded[i].text && std::holds_alternative<std::monostate>(loaded[i].value)))
+        if (!loadedEmptyText(loaded[i]))
             q.bindValue(QStringLiteral("o%1").arg(i), loaded[i].value);
     }
     q.bind(QStringLiteral("rowkey"), key).exec();

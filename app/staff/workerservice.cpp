@@ -1,6 +1,7 @@
 #include "app/staff/workerservice.h"
 
 #include "common/password.h"
+#include "db/rowchange.h"
 #include "db/query.h"
 
 namespace staff {
@@ -131,36 +132,42 @@ int WorkerService::insert(const WorkerEntry& entry)
 
 void WorkerService::update(int wid, const WorkerEntry& entry)
 {
-    // An empty box keeps the stored password; "No password" empties it.
-    const bool newPassword = entry.noPassword || !entry.password.isEmpty();
-    const QString password = entry.noPassword ? QString() : newPassword ? rk::hashPassword(entry.password) : QString();
+    const std::optional<WorkerEntry> stored = load(wid);
+    if (!stored || update(wid, *stored, entry) != db::RowChange::Saved)
+        throw db::Error(QStringLiteral("The worker no longer exists."));
+}
 
-    QString sql = QStringLiteral("UPDATE WORKERS SET ID = :id, FIRSTNAME = :firstname, LASTNAME = :lastname");
-    if (newPassword)
-        sql += QStringLiteral(", PASSWORD = :password");
-    QList<Privilege> written;
-    for (Privilege p : kPrivileges) {
-        if (p == Privilege::ModUsers && wid == kAdministratorWid)
-            continue;
-        sql += QStringLiteral(", %1 = :%2").arg(column(p), column(p).toLower());
-        written.append(p);
-    }
-    sql += QStringLiteral(" WHERE WID = :wid");
+db::RowChange WorkerService::update(int wid, const WorkerEntry& loaded, const WorkerEntry& edited)
+{
+    // An empty box keeps the stored password; "No password" empties it.
+    const bool newPassword = edited.noPassword || !edited.password.isEmpty();
+    const QString password = edited.noPassword ? QString() : newPassword ? rk::hashPassword(edited.password) : QString();
+
+    // The names and the rights the form changed, never over another
+    // administrator's change of them; ITEMS and the administrator's
+    // MODUSERS are not the form's to write.
+    auto row = [wid](const WorkerEntry& e) {
+        db::Row r = {{QStringLiteral("ID"), e.id, true},
+                     {QStringLiteral("FIRSTNAME"), e.firstName, true},
+                     {QStringLiteral("LASTNAME"), e.lastName, true}};
+        for (Privilege p : kPrivileges)
+            if (!(p == Privilege::ModUsers && wid == kAdministratorWid))
+                r.push_back({column(p), qint64(e.has(p) ? 1 : 0)});
+        return r;
+    };
 
     db::Transaction tx(m_db);
-    db::Query q(m_db, sql);
-    q.bind(QStringLiteral("wid"), wid)
-        .bind(QStringLiteral("id"), entry.id)
-        .bind(QStringLiteral("firstname"), entry.firstName)
-        .bind(QStringLiteral("lastname"), entry.lastName);
+    const db::RowChange change =
+        db::postChangedColumns(m_db, QStringLiteral("WORKERS"), QStringLiteral("WID"), wid, row(loaded), row(edited));
+    if (change != db::RowChange::Saved)
+        return change;
     if (newPassword)
-        q.bind(QStringLiteral("password"), password);
-    for (Privilege p : written)
-        q.bind(column(p).toLower(), entry.has(p));
-    q.exec();
-    if (q.rowsAffected() == 0)
-        throw db::Error(QStringLiteral("The worker no longer exists."));
+        db::Query(m_db, QStringLiteral("UPDATE WORKERS SET PASSWORD = :password WHERE WID = :wid"))
+            .bind(QStringLiteral("password"), password)
+            .bind(QStringLiteral("wid"), wid)
+            .exec();
     tx.commit();
+    return db::RowChange::Saved;
 }
 
 bool WorkerService::remove(int wid)

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/rowchange.h"
 // The workers list and its entry form: checks, inserts, updates and
 // deletes of WORKERS rows.
 //
@@ -75,6 +76,10 @@ public:
     // administrator's MODUSERS; an empty password keeps the stored one. One
     // transaction; throws db::Error.
     void update(int wid, const WorkerEntry& entry);
+    // The same for a form opened on `loaded`: only what the form changed is
+    // written, never over a change made meanwhile at another counter
+    // (ChangedElsewhere or Gone, nothing written).
+    db::RowChange update(int wid, const WorkerEntry& loaded, const WorkerEntry& edited);
 
     // "&Delete" of the workers window: refuses the administrator, asks,
     // deletes. True when the row was deleted. Throws db::Error.

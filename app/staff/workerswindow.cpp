@@ -151,7 +151,9 @@ void WorkersWindow::editSelected()
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
-        m_service.update(wid, dialog.entry());
+        const QString refused = db::refusalText(m_service.update(wid, *stored, dialog.entry()), QStringLiteral("worker"));
+        if (!refused.isEmpty())
+            m_prompter.message(rk::kCaptionCapitalV, refused, rk::Icon::Warning);
     } catch (const db::Error& e) {
         db::report(m_prompter, e);
     }

@@ -229,3 +229,30 @@ TEST_F(WorkersTest, EditingAVanishedWorkerFails)
 }
 
 } // namespace
+
+namespace {
+
+// Two administrators edit one worker: each form writes what it changed.
+TEST_F(WorkersTest, EditsAtTwoCountersNeverLoseAChange)
+{
+    const int wid = service.insert(entry(QStringLiteral("clerk"), QStringLiteral("pw")));
+    const WorkerEntry atFirst = *service.load(wid);
+    const WorkerEntry atSecond = *service.load(wid);
+    WorkerEntry named = atFirst;
+    named.lastName = QStringLiteral("Smith");
+    ASSERT_EQ(service.update(wid, atFirst, named), db::RowChange::Saved);
+    WorkerEntry rights = atSecond;
+    rights.set(Privilege::Reports, !atSecond.has(Privilege::Reports));
+    ASSERT_EQ(service.update(wid, atSecond, rights), db::RowChange::Saved);
+    const WorkerEntry now = *service.load(wid);
+    EXPECT_EQ(now.lastName, QStringLiteral("Smith"));
+    EXPECT_EQ(now.has(Privilege::Reports), !atSecond.has(Privilege::Reports));
+
+    WorkerEntry again = atSecond;
+    again.lastName = QStringLiteral("Jones");
+    EXPECT_EQ(service.update(wid, atSecond, again), db::RowChange::ChangedElsewhere);
+    EXPECT_EQ(service.load(wid)->lastName, QStringLiteral("Smith"));
+    EXPECT_TRUE(rk::verifyPassword(password(wid), QStringLiteral("pw")));
+}
+
+} // namespace
