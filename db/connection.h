@@ -27,6 +27,9 @@ struct ConnectionParams {
     // Connection character set; empty: UTF8, or WIN1252 for a store whose
     // default character set is NONE (written by the previous program).
     QString charset;
+    // Sets the store's forced writes off for good (test stores only: a
+    // store that counts must keep them on).
+    bool forcedWritesOff = false;
 };
 
 // The text encoding of a connection.

@@ -3,7 +3,9 @@
 #include "db/query.h"
 #include "db/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QUuid>
 
@@ -18,12 +20,21 @@ QString runtimeBase()
     return QDir::tempPath() + QStringLiteral("/reelkeeper-test-runtime");
 }
 
+// The template built once per test run (the ctest fixture runs
+// rk_make_test_template first); a test program run on its own, or one built
+// after the template, builds its own.
 QString templatePath()
 {
     static QString path;
     if (path.isEmpty()) {
-        path = storeFolder() + QStringLiteral("/TEMPLATE.FDB");
-        createStoreFile(path);
+        const QFileInfo shared(QStringLiteral(REELKEEPER_TEST_TEMPLATE));
+        const QFileInfo program(QCoreApplication::applicationFilePath());
+        if (shared.exists() && shared.lastModified() >= program.lastModified()) {
+            path = shared.absoluteFilePath();
+        } else {
+            path = storeFolder() + QStringLiteral("/TEMPLATE.FDB");
+            createStoreFile(path);
+        }
     }
     return path;
 }
@@ -50,6 +61,7 @@ void createStoreFile(const QString& path, StoreKind kind)
     db::Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
     db::ConnectionParams p;
     p.databasePath = path;
+    p.forcedWritesOff = true; // test stores need no flush to disk per commit
     c.open(p);
     db::createSchema(c.database());
     c.close();
