@@ -88,9 +88,9 @@ void readSettingsStore(Settings& s, const QString& path)
     auto readPorts = [&] {
         for (const QString& k : ini.childKeys()) {
             const auto m = portKey.match(k);
-            const QString path = ini.value(k).toString().trimmed();
-            if (m.hasMatch() && !path.isEmpty())
-                s.serialPorts.insert(m.captured(1).toInt(), path);
+            const QString device = ini.value(k).toString().trimmed();
+            if (m.hasMatch() && !device.isEmpty())
+                s.serialPorts.insert(m.captured(1).toInt(), device);
         }
     };
     readPorts();

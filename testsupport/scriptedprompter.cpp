@@ -6,7 +6,7 @@ namespace rk::test {
 
 void ScriptedPrompter::message(const QString& caption, const QString& text, Icon icon)
 {
-    m_prompts.append({Prompt::Message, caption, text, icon, Answer::Ok});
+    m_prompts.append({Prompt::Message, caption, text, icon, Answer::Ok, {}});
 }
 
 void ScriptedPrompter::detailedMessage(const QString& caption, const QString& text, const QString& detail, Icon icon)
@@ -16,7 +16,7 @@ void ScriptedPrompter::detailedMessage(const QString& caption, const QString& te
 
 Answer ScriptedPrompter::ask(const QString& caption, const QString& text, Icon icon, Answers buttons)
 {
-    m_prompts.append({Prompt::Question, caption, text, icon, buttons});
+    m_prompts.append({Prompt::Question, caption, text, icon, buttons, {}});
     if (m_answers.empty()) {
         ADD_FAILURE() << "Unexpected question: " << text.toStdString();
         return buttons.testFlag(Answer::Cancel) ? Answer::Cancel : Answer::No;

@@ -58,13 +58,13 @@ SearchWindowFrame SearchWindowFrame::build(QDialog* dialog, const QStringList& f
     return f;
 }
 
-void SearchWindowFrame::wire(QDialog* dialog, std::function<void(const QString&)> search,
-                             std::function<void()> refresh, std::function<void()> choose) const
+void SearchWindowFrame::wire(QDialog* dialog, std::function<void(const QString&)> onSearch,
+                             std::function<void()> onRefresh, std::function<void()> choose) const
 {
-    QLineEdit* edit = this->search;
-    QObject::connect(edit, &QLineEdit::textChanged, dialog, search);
-    QObject::connect(field, &QComboBox::currentIndexChanged, dialog, [edit, search] { search(edit->text()); });
-    QObject::connect(this->refresh, &QPushButton::clicked, dialog, [refresh] { refresh(); });
+    QLineEdit* edit = search;
+    QObject::connect(edit, &QLineEdit::textChanged, dialog, onSearch);
+    QObject::connect(field, &QComboBox::currentIndexChanged, dialog, [edit, onSearch] { onSearch(edit->text()); });
+    QObject::connect(refresh, &QPushButton::clicked, dialog, [onRefresh] { onRefresh(); });
     QObject::connect(grid, &QTableView::doubleClicked, dialog, [choose] { choose(); });
     QObject::connect(ok, &QPushButton::clicked, dialog, [choose] { choose(); });
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

@@ -179,17 +179,17 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     m_tabs->addTab(receipt, tr("&Receipt Printer"));
 
     // Serial port controls shared by the pole display and the drawer.
-    auto serialGroup = [&](QWidget* parent, QComboBox*& baud, QComboBox*& data, QComboBox*& stop, QComboBox*& parity) {
-        auto* g = new QGroupBox(tr("Serial Port Parameters"), parent);
+    auto serialGroup = [&](QWidget* page, QComboBox*& baud, QComboBox*& dataBits, QComboBox*& stop, QComboBox*& parity) {
+        auto* g = new QGroupBox(tr("Serial Port Parameters"), page);
         auto* f = new QFormLayout(g);
         baud = combo(g, kBauds);
-        data = combo(g, kDataBits);
+        dataBits = combo(g, kDataBits);
         stop = new QComboBox(g);
         addCodedItems(stop, kStopBits);
         parity = new QComboBox(g);
         addCodedItems(parity, kParities);
         f->addRow(tr("Baud Rate"), narrow(baud));
-        f->addRow(tr("Data Bits"), narrow(data));
+        f->addRow(tr("Data Bits"), narrow(dataBits));
         f->addRow(tr("Stop Bits"), narrow(stop));
         f->addRow(tr("Parity"), narrow(parity));
         return g;
@@ -198,9 +198,9 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     QStringList devices;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         devices << info.systemLocation();
-    auto portRow = [&](QWidget* parent, QRadioButton*& parallel, QRadioButton*& serial, QSpinBox*& number,
+    auto portRow = [&](QWidget* page, QRadioButton*& parallel, QRadioButton*& serial, QSpinBox*& number,
                        QComboBox*& device) {
-        auto* g = new QGroupBox(tr("Port"), parent);
+        auto* g = new QGroupBox(tr("Port"), page);
         auto* v = new QVBoxLayout(g);
         auto* h = new QHBoxLayout();
         parallel = new QRadioButton(tr("Parallel Port"), g);

@@ -86,8 +86,9 @@ TEST(ReadAmountBox, TextLeftAsShownKeepsTheStoredAmountExactly)
             k.original ? std::optional<Currency>(Currency::fromUnits(*k.original)) : std::nullopt;
         const std::optional<Currency> got = money::readAmountBox(QString::fromUtf8(k.text), original, prompter, c);
         ASSERT_EQ(got.has_value(), k.expected.has_value()) << k.text;
-        if (got)
+        if (got) {
             EXPECT_EQ(got->units(), *k.expected) << k.text;
+        }
         EXPECT_EQ(prompter.messages.size(), k.expected ? 0u : 1u) << k.text;
     }
 }

@@ -157,13 +157,17 @@ TEST_F(ReceiptFixture, EveryValueLandsWhereTheLayoutPutsIt)
     EXPECT_TRUE(wordAt(w, QStringLiteral("PM"), 0, Edge::Right, L + 2.5, T + 1.8));
     // The name keeps its leading blank: it starts one blank's width right
     // of the other values (a blank of 8-point Liberation Sans is 2.2 pt).
-    for (const PdfWord& garcia : w)
-        if (garcia.text == QStringLiteral("Garcia"))
+    for (const PdfWord& garcia : w) {
+        if (garcia.text == QStringLiteral("Garcia")) {
             EXPECT_NEAR(garcia.xMin - (L + 0.86) * 72, 2.2, 0.6);
+        }
+    }
     // "Springfield," and the zip two blanks apart on one centred line.
-    for (const PdfWord& city : w)
-        if (city.text == QStringLiteral("Springfield,"))
+    for (const PdfWord& city : w) {
+        if (city.text == QStringLiteral("Springfield,")) {
             EXPECT_NEAR(city.yMin, (T + 0.795) * 72, 2.0);
+        }
+    }
 
     // Column header, then four lines (the bundle has none).
     const double H = T + 1.95;

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"OtherReservationOnReturnDay", "", "Fri", "Mon", mar(10), 0, 2, true, 13, 0, 0,
                   text::kReservedForPeriod, {}},
         EntryCase{"OwnReservationNamedFirst", "", "Fri", "Mon", mar(10), 0, 2, true, 12, 11, 0, ownText(11), {}}),
-    [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EntryCase>& c) { return std::string(c.param.name); });
 
 class ReservationStore : public ::testing::Test {
 protected:

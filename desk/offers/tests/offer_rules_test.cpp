@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Free and prepaid lines stay free and join no group.
         BasketCase{"Offer2SkipsFreeAndPrepaid", offer2(2, 1, "5.00"), {addPrepaid("3"), addFree("3"), add("3"), add("3")},
                    {"0", "0", "2.5", "2.5"}}),
-    [](const ::testing::TestParamInfo<BasketCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BasketCase>& c) { return std::string(c.param.name); });
 
 TEST(OfferRules, RepricedRowsReported)
 {

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"SaturdayWeekendToSaturdayIsToday", kSat, "", "Fri", "Sat", 0, 1, true, true, 7, 7, at(kSat, 17), 0, true, "5.55"},
         DueCase{"AlwaysDefaultFourDays", kFri, "", "Fri", "Sun", 1, 4, false, false, 0, 0, at(kFri.addDays(4), 22), 4, false, "4.10"},
         DueCase{"SevenDaysOverTwoClosedDays", kMon, "WED,SAT", "Fri", "Mon", 0, 1, true, false, 0, 6, at(QDate(2026, 1, 15), 18), 7, false, "7.10"}),
-    [](const ::testing::TestParamInfo<DueCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DueCase>& c) { return std::string(c.param.name); });
 
 class PricingStore : public ::testing::Test {
 protected:
