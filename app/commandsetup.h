@@ -1,5 +1,5 @@
 #pragma once
-#include "common/commands.h"
+#include "session/commands.h"
 
 namespace app {
 

@@ -1,5 +1,5 @@
 #include "pos/pole.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "pos/deviceerror.h"
 
 #include <QDebug>

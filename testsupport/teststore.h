@@ -4,7 +4,7 @@
 // file, then copied), opened on its own connection, with a session whose
 // clock stands still and whose worker holds every right.
 
-#include "common/session.h"
+#include "session/session.h"
 #include "db/connection.h"
 
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 // rk::runCommand (right check first, then the registered handler).
 
 #include "app/startup/startup.h"
-#include "common/commands.h"
-#include "common/session.h"
+#include "session/commands.h"
+#include "session/session.h"
 #include "db/connection.h"
 #include "pos/pole.h"
 #include "widgets/widgetprompter.h"

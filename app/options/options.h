@@ -3,7 +3,7 @@
 // the CLOSDAYS and PDATA rows, checked and saved by OptionsEditor.
 
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "desk/pricing/closingdays.h"
 #include "pos/devicesettings.h"
 

@@ -3,7 +3,7 @@
 // OptionsEditor, which checks and saves it.
 
 #include "app/options/options.h"
-#include "common/commands.h"
+#include "session/commands.h"
 
 #include <QDialog>
 #include <array>

@@ -7,7 +7,7 @@
 // and replaced by its hash at that successful login.
 
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 // What the main window uses of the staff subsystem.
 
-#include "common/commands.h"
-#include "common/session.h"
+#include "session/commands.h"
+#include "session/session.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 // keep the current one.
 
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 
 #include <QList>
 #include "db/connection.h"

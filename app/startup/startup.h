@@ -4,7 +4,7 @@
 // Widget-free: the person is told through the Prompter.
 
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "db/connection.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // and the buttons that add, edit, delete and assign them.
 
 #include "catalogue/categories/rentalcategory.h"
-#include "common/commands.h"
+#include "session/commands.h"
 
 #include <QDialog>
 #include <functional>

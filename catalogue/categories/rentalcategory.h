@@ -8,7 +8,7 @@
 // readCategoryForm() checks what was typed into the add/edit dialog.
 
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "money/currency.h"
 
 #include <QList>

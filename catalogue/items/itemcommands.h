@@ -10,7 +10,7 @@
 #include "catalogue/items/itemeditor.h"
 #include "catalogue/items/itemsearch.h"
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 
 namespace catalogue {
 

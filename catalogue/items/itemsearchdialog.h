@@ -4,7 +4,7 @@
 // picker (F2), the rental window, reservations and labels.
 
 #include "catalogue/items/itemsearch.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "widgets/searchwindow.h"
 
 #include <QDialog>

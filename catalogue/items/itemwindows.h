@@ -2,7 +2,7 @@
 // The rental-item commands as the main window runs them: the real picker,
 // search window and item dialog over the operations of itemcommands.h.
 
-#include "common/commands.h"
+#include "session/commands.h"
 
 namespace catalogue {
 

@@ -9,7 +9,7 @@
 // pickProductReference in catalogue/products/productpicker.h.
 
 #include "catalogue/items/item.h"
-#include "common/session.h"
+#include "session/session.h"
 
 #include <QDialog>
 #include <functional>

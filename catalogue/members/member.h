@@ -6,7 +6,7 @@
 // reference (ID) is stored trimmed and is unique ignoring letter case.
 
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "db/rowchange.h"
 #include "money/currency.h"
 

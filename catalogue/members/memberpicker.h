@@ -2,8 +2,8 @@
 // The member pickers and the Customers commands, for the rest of the
 // program.
 
-#include "common/commands.h"
-#include "common/session.h"
+#include "session/commands.h"
+#include "session/session.h"
 
 class QWidget;
 

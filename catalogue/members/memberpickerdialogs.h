@@ -7,7 +7,7 @@
 
 #include "catalogue/members/memberlookup.h"
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "widgets/searchwindow.h"
 
 #include <QDialog>

@@ -8,7 +8,7 @@
 
 #include "catalogue/products/producteditor.h"
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 
 namespace catalogue {
 

@@ -5,7 +5,7 @@
 
 #include "catalogue/products/product.h"
 #include "common/prompter.h"
-#include "common/session.h"
+#include "session/session.h"
 
 #include <optional>
 

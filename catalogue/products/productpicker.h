@@ -2,7 +2,7 @@
 // The reference picker in product mode (the picker itself is
 // catalogue/items/referencepicker.h).
 
-#include "common/session.h"
+#include "session/session.h"
 
 class QWidget;
 

@@ -4,7 +4,7 @@
 // (a product without stock cannot be chosen), mode 2 the reference picker.
 
 #include "catalogue/products/productsearch.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "widgets/searchwindow.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 // The product commands as the main window runs them: the real picker and
 // product dialog over the operations of productcommands.h.
 
-#include "common/commands.h"
+#include "session/commands.h"
 
 namespace catalogue {
 

@@ -2,7 +2,7 @@
 // The main window's reservation commands: "&New Reservation..." (F6) and
 // "&Reservation List..." (Ctrl+F2).
 
-#include "common/commands.h"
+#include "session/commands.h"
 
 namespace rk {
 

@@ -1,6 +1,6 @@
 #include "counter/reservations/reservations.h"
 
-#include "common/session.h"
+#include "session/session.h"
 #include "db/query.h"
 #include "desk/pricing/rentalperiod.h"
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/items/itemsearchdialog.h"
 #include "catalogue/members/memberpicker.h"
-#include "common/session.h"
+#include "session/session.h"
 #include "db/error.h"
 #include "widgets/widgetprompter.h"
 

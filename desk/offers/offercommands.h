@@ -3,7 +3,7 @@
 // Offers.."): offer 1 .. 6, each refused when a conflicting offer is on,
 // otherwise opening its configuration window.
 
-#include "common/commands.h"
+#include "session/commands.h"
 
 namespace rk {
 

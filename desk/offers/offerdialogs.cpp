@@ -1,6 +1,6 @@
 #include "desk/offers/offerdialogs.h"
 
-#include "common/session.h"
+#include "session/session.h"
 #include "db/error.h"
 #include "money/format.h"
 #include "money/reader.h"

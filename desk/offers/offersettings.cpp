@@ -1,6 +1,6 @@
 #include "desk/offers/offersettings.h"
 
-#include "common/session.h"
+#include "session/session.h"
 #include "db/query.h"
 #include "desk/pricing/closingdays.h"
 

@@ -1,6 +1,6 @@
 #include "desk/pricing/rentalperiod.h"
 
-#include "common/session.h"
+#include "session/session.h"
 #include "db/query.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The main window's rights checks: every command gated by a right shows
 // its refusal and opens nothing without it, and runs with it.
 
-#include "common/commands.h"
+#include "session/commands.h"
 #include "testsupport/scriptedprompter.h"
 
 #include <gtest/gtest.h>

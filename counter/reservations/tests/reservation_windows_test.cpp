@@ -1,8 +1,8 @@
 // The reservation windows and commands, headless: wiring of the boxes,
 // buttons and the list's filter.
 
-#include "common/commands.h"
-#include "common/session.h"
+#include "session/commands.h"
+#include "session/session.h"
 #include "counter/reservations/reservationcommands.h"
 #include "counter/reservations/reservationwindows.h"
 #include "db/query.h"

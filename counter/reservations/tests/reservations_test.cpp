@@ -2,7 +2,7 @@
 // entry's checks in their order, the weekend rules, the collision and
 // availability checks, and the list's date filter.
 
-#include "common/session.h"
+#include "session/session.h"
 #include "counter/reservations/reservations.h"
 #include "db/query.h"
 #include "testsupport/scriptedprompter.h"

@@ -1,8 +1,8 @@
 // The configuration commands' refusals and the six windows: what they
 // show, what "&OK" posts and what Cancel leaves.
 
-#include "common/commands.h"
-#include "common/session.h"
+#include "session/commands.h"
+#include "session/session.h"
 #include "db/query.h"
 #include "desk/offers/offercommands.h"
 #include "desk/offers/offerdialogs.h"

@@ -1,7 +1,7 @@
 // The offers engine on a real store: offer 1's question and its pending
 // POINTS change, and the OFFERS row's weekday columns.
 
-#include "common/session.h"
+#include "session/session.h"
 #include "db/query.h"
 #include "desk/offers/offerengine.h"
 #include "testsupport/scriptedprompter.h"

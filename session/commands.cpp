@@ -1,4 +1,4 @@
-#include "common/commands.h"
+#include "session/commands.h"
 #include "common/prompter.h"
 
 namespace rk {

@@ -7,7 +7,7 @@
 // refusal and stops, or runs the registered handler. A command without a
 // handler is shown disabled.
 
-#include "common/session.h"
+#include "session/session.h"
 
 #include <QString>
 #include <functional>
