@@ -1,4 +1,5 @@
 #include "db/demo.h"
+#include "common/codes.h"
 #include "db/query.h"
 
 #include <QStringList>
@@ -187,7 +188,7 @@ void fillDemoStore(const Database& db, const QDate& today)
         q.bind(QStringLiteral("comment"), QStringLiteral("%1 (%2).").arg(genre).arg(year));
         q.bind(QStringLiteral("loc"), QStringLiteral("Aisle %1, shelf %2").arg(1 + category).arg(1 + rnd.below(6)));
         q.bind(QStringLiteral("state"), state);
-        q.bind(QStringLiteral("avail"), QStringLiteral("Available"));
+        q.bind(QStringLiteral("avail"), rk::code::kAvailable);
         q.bind(QStringLiteral("sell"), state == 1 ? money::Currency::fromUnits(49900) : money::Currency());
         q.bind(QStringLiteral("actors"), actors).bind(QStringLiteral("fmt"), format).bind(QStringLiteral("grp"), group);
         q.exec();

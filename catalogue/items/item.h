@@ -1,4 +1,5 @@
 #pragma once
+#include "common/codes.h"
 #include "db/rowchange.h"
 // Rental items: one INVENTORY row per physical copy, its coded values, the
 // category price shown with it, and the look-ups the counter runs on it.
@@ -16,7 +17,7 @@
 namespace catalogue {
 
 // INVENTORY.STATE.
-enum class ItemState { Active = 0, ForSale = 1, ComingSoon = 2, Damaged = 3, LostStolen = 4 };
+using ItemState = rk::code::ItemState;
 
 // The texts of the item dialog's lists, in index order (STATE and FORMAT
 // store the index).
@@ -27,8 +28,8 @@ const QStringList& itemRatings();     // the editable "Rating" list
 const QStringList& itemGroups();      // "New Release", "Standard", "Catalog"
 
 // INVENTORY.AVAIL of an item on the shelf.
-inline const QString kAvailable = QStringLiteral("Available");
-inline const QString kForSale = QStringLiteral("For Sale");
+inline const QString& kAvailable = rk::code::kAvailable;
+inline const QString& kForSale = rk::code::kForSale;
 
 // The column sizes the dialog's edits keep to.
 namespace itemsize {

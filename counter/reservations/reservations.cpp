@@ -1,5 +1,6 @@
 #include "counter/reservations/reservations.h"
 
+#include "common/codes.h"
 #include "session/session.h"
 #include "db/query.h"
 #include "desk/pricing/rentalperiod.h"
@@ -54,7 +55,7 @@ bool isFreeOn(const db::Database& db, int filmId, const QDate& date)
     q.bind(QStringLiteral("film"), filmId).exec();
     if (!q.next())
         return false;
-    if (q.text(QStringLiteral("AVAIL")) == QLatin1String("Available"))
+    if (q.text(QStringLiteral("AVAIL")) == code::kAvailable)
         return true;
     const QDate due = q.date(QStringLiteral("DUE"));
     return due.isValid() && due < date;

@@ -1,4 +1,5 @@
 #include "desk/offers/offerengine.h"
+#include "ledger/ledger.h"
 
 #include "session/session.h"
 #include "db/query.h"
@@ -59,13 +60,12 @@ RemovedLine OfferEngine::removeLine(Basket& basket, int row)
 void postPendingPoints(const db::Database& db, const PendingPoints& p)
 {
     // The column is PTS or A followed by a category number, never typed text.
-    static const QRegularExpression valid(QStringLiteral("^(PTS|A[0-9]+)$"));
-    if (!valid.match(p.column).hasMatch())
+    static const QRegularExpression valid(QStringLiteral("^(PTS|A([0-9]+))$"));
+    const QRegularExpressionMatch m = valid.match(p.column);
+    if (!m.hasMatch())
         throw db::Error(QStringLiteral("Invalid POINTS column: %1").arg(p.column));
-    db::Query(db, QStringLiteral("UPDATE POINTS SET %1 = COALESCE(%1, 0) - :spent WHERE SUBSID = :s").arg(p.column))
-        .bind(QStringLiteral("spent"), p.spent)
-        .bind(QStringLiteral("s"), p.subsId)
-        .exec();
+    const std::optional<int> catId = m.captured(2).isEmpty() ? std::nullopt : std::optional<int>(m.captured(2).toInt());
+    ledger::postPointsChange(db, p.subsId, -p.spent, catId);
 }
 
 } // namespace rk::offers
