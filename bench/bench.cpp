@@ -364,8 +364,8 @@ void report(const db::Database& db, const Sizes& n, int runs)
                                   }));
     }
     // The search window as it works: every member read once, keystrokes in memory.
-    SearchIndex members;
-    SearchTableModel memberModel({QStringLiteral("ID"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
+    db::SearchIndex members;
+    db::SearchTableModel memberModel({QStringLiteral("ID"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
                                   QStringLiteral("Initial"), QStringLiteral("SUBSID"), QStringLiteral("Tel"),
                                   QStringLiteral("Email")});
     results.push_back(measure(QStringLiteral("member search window load (all members, listed by FirstName)"), runs,
@@ -457,8 +457,8 @@ void report(const db::Database& db, const Sizes& n, int runs)
     }
     // The item search window as it works: the items of its scope read once
     // (ordered by Title, the field it opens on), keystrokes in memory.
-    SearchIndex items;
-    SearchTableModel itemModel({QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),
+    db::SearchIndex items;
+    db::SearchTableModel itemModel({QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),
                                 QStringLiteral("Actors"), QStringLiteral("Genre"), QStringLiteral("Availability"),
                                 QStringLiteral("FILMID")});
     results.push_back(measure(QStringLiteral("item search window load (State<1000, listed by Title)"), runs, [&](int) {

@@ -1,5 +1,5 @@
 #include "catalogue/items/itemsearch.h"
-#include "catalogue/items/searchtext.h"
+#include "db/searchtext.h"
 
 #include <algorithm>
 
@@ -51,31 +51,31 @@ int columnIndex(ItemSearchField field)
 db::Query itemSearchQuery(const db::Database& db, ItemScope scope, ItemSearchField field, const QString& text)
 {
     const QString column = columnOf(field);
-    const QString term = searchTerm(text);
+    const QString term = db::searchTerm(text);
     QString sql = kSelectItems + QStringLiteral("WHERE ");
     if (!term.isEmpty())
-        sql += QStringLiteral("LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(4000)))").arg(column) + kLikeEscape +
+        sql += QStringLiteral("LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(4000)))").arg(column) + db::kLikeEscape +
                QStringLiteral(" AND ");
     sql += baseFilter(scope) + QStringLiteral(" ORDER BY ") + column + QStringLiteral(" ASC");
     db::Query q(db, sql);
     if (!term.isEmpty())
-        q.bind(QStringLiteral("pattern"), containsPattern(term));
+        q.bind(QStringLiteral("pattern"), db::containsPattern(term));
     q.exec();
     return q;
 }
 
-void loadItemSearch(const db::Database& db, ItemScope scope, SearchIndex& index)
+void loadItemSearch(const db::Database& db, ItemScope scope, db::SearchIndex& index)
 {
     db::Query q(db, kSelectItems + QStringLiteral("WHERE ") + baseFilter(scope));
     index.load(q);
 }
 
-std::vector<int> findItems(const SearchIndex& index, ItemSearchField field, const QString& text)
+std::vector<int> findItems(const db::SearchIndex& index, ItemSearchField field, const QString& text)
 {
-    return index.find(columnIndex(field), searchTerm(text));
+    return index.find(columnIndex(field), db::searchTerm(text));
 }
 
-ItemSearchRow itemSearchRow(const SearchIndex& index, int row)
+ItemSearchRow itemSearchRow(const db::SearchIndex& index, int row)
 {
     ItemSearchRow r;
     r.filmId = index.text(row, ColFilmId).toInt();

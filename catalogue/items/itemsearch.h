@@ -4,7 +4,7 @@
 // any letter case, and the checks of its "Ok".
 
 #include "catalogue/items/item.h"
-#include "catalogue/items/searchindex.h"
+#include "db/searchindex.h"
 #include "common/prompter.h"
 #include "db/query.h"
 
@@ -42,10 +42,10 @@ QList<ItemSearchRow> searchItems(const db::Database& db, ItemScope scope, ItemSe
 // above) and narrows them in memory on each keystroke (findItems): the same
 // rows in the same order as itemSearchQuery for that field and text.
 // Throws db::Error.
-void loadItemSearch(const db::Database& db, ItemScope scope, SearchIndex& index);
+void loadItemSearch(const db::Database& db, ItemScope scope, db::SearchIndex& index);
 // Rows of `index` listed for `text` in `field`.
-std::vector<int> findItems(const SearchIndex& index, ItemSearchField field, const QString& text);
-ItemSearchRow itemSearchRow(const SearchIndex& index, int row);
+std::vector<int> findItems(const db::SearchIndex& index, ItemSearchField field, const QString& text);
+ItemSearchRow itemSearchRow(const db::SearchIndex& index, int row);
 
 // The window's answer.
 struct ItemChoice {

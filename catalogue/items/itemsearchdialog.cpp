@@ -26,7 +26,7 @@ ItemSearchDialog::ItemSearchDialog(rk::Session& session, const ItemSearchOptions
     m_prompter = prompter;
 
     setWindowTitle(QStringLiteral("Select Item"));
-    m_model = new SearchTableModel({QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),
+    m_model = new db::SearchTableModel({QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),
                                     QStringLiteral("Actors"), QStringLiteral("Genre"), QStringLiteral("Availability"),
                                     QStringLiteral("FILMID")},
                                    this);
@@ -53,7 +53,7 @@ void ItemSearchDialog::reload()
     try {
         loadItemSearch(m_session.db, m_options.scope, m_rows);
     } catch (const db::Error& e) {
-        m_rows = SearchIndex();
+        m_rows = db::SearchIndex();
         showRows({});
         db::report(*m_prompter, e);
         return;

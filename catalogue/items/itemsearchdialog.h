@@ -49,8 +49,8 @@ private:
     std::unique_ptr<rk::Prompter> m_ownPrompter;
     rk::Prompter* m_prompter;
     std::optional<ItemChoice> m_choice;
-    SearchIndex m_rows; // the items of the scope, read when the window opens
-    SearchTableModel* m_model = nullptr;
+    db::SearchIndex m_rows; // the items of the scope, read when the window opens
+    db::SearchTableModel* m_model = nullptr;
     rk::SearchWindowFrame m_frame;
 };
 

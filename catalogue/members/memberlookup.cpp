@@ -1,4 +1,5 @@
 #include "catalogue/members/memberlookup.h"
+#include "db/searchtext.h"
 
 namespace catalogue {
 
@@ -45,14 +46,7 @@ QString memberSearchColumn(MemberSearchField field)
 
 QString memberLikePattern(const QString& text)
 {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return db::containsPattern(text);
 }
 
 namespace {
@@ -91,21 +85,21 @@ db::Query searchMembers(const db::Database& db, MemberSearchField field, const Q
         q.exec();
         return q;
     }
-    db::Query q(db, kSelectMembers + QStringLiteral("WHERE LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(%2))) "
-                                                    "ESCAPE '\\' ORDER BY %1 ASC")
+    db::Query q(db, kSelectMembers + (QStringLiteral("WHERE LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(%2)))") +
+                                      db::kLikeEscape + QStringLiteral(" ORDER BY %1 ASC"))
                                          .arg(column)
                                          .arg(2 * kMaxSearchText + 2));
     q.bind(QStringLiteral("pattern"), memberLikePattern(t)).exec();
     return q;
 }
 
-void loadMemberSearch(const db::Database& db, SearchIndex& index)
+void loadMemberSearch(const db::Database& db, db::SearchIndex& index)
 {
     db::Query q(db, kSelectMembers);
     index.load(q);
 }
 
-std::vector<int> findMembers(const SearchIndex& index, MemberSearchField field, const QString& text)
+std::vector<int> findMembers(const db::SearchIndex& index, MemberSearchField field, const QString& text)
 {
     return index.find(columnIndex(field), searchText(text).toLower());
 }

@@ -4,7 +4,7 @@
 // Typed text is always a bound value; in a search, '%', '_' and quotes
 // are matched as themselves.
 
-#include "catalogue/items/searchindex.h"
+#include "db/searchindex.h"
 #include "db/query.h"
 
 #include "db/connection.h"
@@ -42,9 +42,9 @@ db::Query searchMembers(const db::Database& db, MemberSearchField field, const Q
 // and narrows them in memory on each keystroke (findMembers): the same rows
 // in the same order as searchMembers for that field and text.
 // Throws db::Error.
-void loadMemberSearch(const db::Database& db, SearchIndex& index);
+void loadMemberSearch(const db::Database& db, db::SearchIndex& index);
 // Rows of `index` listed for `text` in `field`.
-std::vector<int> findMembers(const SearchIndex& index, MemberSearchField field, const QString& text);
+std::vector<int> findMembers(const db::SearchIndex& index, MemberSearchField field, const QString& text);
 // Index columns of the member's ID and SUBSID.
 inline constexpr int kMemberIdColumn = 0;
 inline constexpr int kMemberSubsidColumn = 4;

@@ -26,7 +26,7 @@ MemberSearchDialog::MemberSearchDialog(rk::Session& session, rk::Prompter& promp
     setWindowTitle(QStringLiteral("Select Customer"));
 
     // Columns: ID, FIRSTNAME, LASTNAME, INITIAL, SUBSID, TEL, EMAIL.
-    m_model = new SearchTableModel({QStringLiteral("ID"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
+    m_model = new db::SearchTableModel({QStringLiteral("ID"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
                                     QStringLiteral("Initial"), QStringLiteral("SUBSID"), QStringLiteral("Tel"),
                                     QStringLiteral("Email")},
                                    this);

@@ -30,7 +30,7 @@ public:
     QComboBox* fieldBox() const { return m_frame.field; }
     QLineEdit* searchEdit() const { return m_frame.search; }
     QTableView* grid() const { return m_frame.grid; }
-    SearchTableModel* model() const { return m_model; }
+    db::SearchTableModel* model() const { return m_model; }
     QPushButton* okButton() const { return m_frame.ok; }
     QPushButton* refreshButton() const { return m_frame.refresh; }
 
@@ -42,8 +42,8 @@ private:
 
     rk::Session& m_session;
     rk::Prompter& m_prompter;
-    SearchIndex m_rows; // every member, read when the window opens
-    SearchTableModel* m_model = nullptr;
+    db::SearchIndex m_rows; // every member, read when the window opens
+    db::SearchTableModel* m_model = nullptr;
     rk::SearchWindowFrame m_frame;
     QString m_selectedId;
     int m_selectedSubsid = -1;

@@ -1,5 +1,5 @@
 #include "catalogue/products/productsearch.h"
-#include "catalogue/items/searchtext.h"
+#include "db/searchtext.h"
 
 namespace catalogue {
 
@@ -28,14 +28,14 @@ const QStringList& productSearchFieldNames()
 db::Query productSearchQuery(const db::Database& db, ProductSearchField field, const QString& text)
 {
     const QString column = columnOf(field);
-    const QString term = searchTerm(text);
+    const QString term = db::searchTerm(text);
     QString sql = QStringLiteral("SELECT ID, NAME, CATEGORY, SUPPLIER, STOCKLEVEL, PRODID FROM PRODUCTS");
     if (!term.isEmpty())
-        sql += QStringLiteral(" WHERE LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(4000)))").arg(column) + kLikeEscape;
+        sql += QStringLiteral(" WHERE LOWER(%1) LIKE LOWER(CAST(:pattern AS VARCHAR(4000)))").arg(column) + db::kLikeEscape;
     sql += QStringLiteral(" ORDER BY ") + column + QStringLiteral(" ASC");
     db::Query q(db, sql);
     if (!term.isEmpty())
-        q.bind(QStringLiteral("pattern"), containsPattern(term));
+        q.bind(QStringLiteral("pattern"), db::containsPattern(term));
     q.exec();
     return q;
 }

@@ -417,7 +417,7 @@ TEST_F(ItemLookups, SearchMatchesTheTypedTextLiterallyInAnyLetterCase)
     };
     // The window's way: the scope read once, then narrowed in memory.
     auto titlesInMemory = [&](ItemScope scope, ItemSearchField field, const QString& text) {
-        catalogue::SearchIndex index;
+        db::SearchIndex index;
         catalogue::loadItemSearch(db(), scope, index);
         QStringList out;
         for (const int row : catalogue::findItems(index, field, text))
@@ -488,7 +488,7 @@ TEST_F(ItemLookups, InMemorySearchListsWhatTheStoreListsInTheStoresOrder)
     }
     store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, STATE) VALUES (99, 'R0', 0)")); // no title
 
-    catalogue::SearchIndex index;
+    db::SearchIndex index;
     catalogue::loadItemSearch(db(), ItemScope::All, index);
     const auto refs = [](const QList<catalogue::ItemSearchRow>& rows) {
         QStringList out;
@@ -513,7 +513,7 @@ TEST_F(ItemLookups, InMemorySearchListsWhatTheStoreListsInTheStoresOrder)
     }
     EXPECT_EQ(refsInMemory(catalogue::findItems(index, ItemSearchField::Title, QString())).first(), QStringLiteral("R0"));
     // Nothing read (the store failed): nothing listed.
-    EXPECT_TRUE(catalogue::findItems(catalogue::SearchIndex(), ItemSearchField::Title, QStringLiteral("a")).empty());
+    EXPECT_TRUE(catalogue::findItems(db::SearchIndex(), ItemSearchField::Title, QStringLiteral("a")).empty());
 }
 
 TEST_F(ItemLookups, SearchOkChecksAvailabilityOnlyWhenAsked)

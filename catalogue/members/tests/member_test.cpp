@@ -337,7 +337,7 @@ TEST_F(MemberTest, SearchFindsQuotesPercentAndUnderscoreLiterallyInFieldOrder)
     using F = catalogue::MemberSearchField;
     // The search window reads the members once and narrows them in memory:
     // it lists what the store lists.
-    catalogue::SearchIndex index;
+    db::SearchIndex index;
     catalogue::loadMemberSearch(store.db(), index);
     const auto ids = [&](F field, const QString& text) {
         db::Query q = catalogue::searchMembers(store.db(), field, text);

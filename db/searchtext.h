@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace catalogue {
+namespace db {
 
 // The ESCAPE clause that goes with containsPattern().
 inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
@@ -33,4 +33,4 @@ inline QString containsPattern(const QString& term)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-} // namespace catalogue
+} // namespace db

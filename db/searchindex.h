@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace catalogue {
+namespace db {
 
 // Orders two text values as the store's ORDER BY sorts its UTF8 texts:
 // NULL first, then by Unicode code point, the shorter text compared as if
@@ -214,4 +214,4 @@ private:
     std::vector<int> m_rows;
 };
 
-} // namespace catalogue
+} // namespace db
