@@ -128,9 +128,9 @@ void bindEditable(db::Query& q, const RentalCategory& c)
 
 RentalCategoryStore::RentalCategoryStore(rk::Session& session) : m_session(session) {}
 
-QList<RentalCategory> RentalCategoryStore::list() const
+QList<RentalCategory> loadCategories(const db::Database& db)
 {
-    db::Query q(m_session.db, QStringLiteral("SELECT %1 FROM MEDIACATEGORY ORDER BY CATID").arg(kColumns));
+    db::Query q(db, QStringLiteral("SELECT %1 FROM MEDIACATEGORY ORDER BY CATID").arg(kColumns));
     q.exec();
     QList<RentalCategory> out;
     while (q.next())
@@ -138,14 +138,18 @@ QList<RentalCategory> RentalCategoryStore::list() const
     return out;
 }
 
-std::optional<RentalCategory> RentalCategoryStore::find(int catId) const
+std::optional<RentalCategory> loadCategory(const db::Database& db, int catId)
 {
-    db::Query q(m_session.db, QStringLiteral("SELECT %1 FROM MEDIACATEGORY WHERE CATID = :id").arg(kColumns));
+    db::Query q(db, QStringLiteral("SELECT %1 FROM MEDIACATEGORY WHERE CATID = :id").arg(kColumns));
     q.bind(QStringLiteral("id"), catId).exec();
     if (!q.next())
         return std::nullopt;
     return readRow(q);
 }
+
+QList<RentalCategory> RentalCategoryStore::list() const { return loadCategories(m_session.db); }
+
+std::optional<RentalCategory> RentalCategoryStore::find(int catId) const { return loadCategory(m_session.db, catId); }
 
 int RentalCategoryStore::add(RentalCategory c)
 {

@@ -66,6 +66,11 @@ CategoryForm categoryForm(const RentalCategory& c);
 // not a whole number, zero or fewer days, an amount that is not a number.
 bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompter& prompter);
 
+// The one reader of MEDIACATEGORY rows: every category in key order, or
+// the one of `catId`.
+QList<RentalCategory> loadCategories(const db::Database& db);
+std::optional<RentalCategory> loadCategory(const db::Database& db, int catId);
+
 class RentalCategoryStore {
 public:
     explicit RentalCategoryStore(rk::Session& session);

@@ -1,4 +1,5 @@
 #include "desk/offers/offersettings.h"
+#include "catalogue/categories/rentalcategory.h"
 
 #include "session/session.h"
 #include "db/query.h"
@@ -119,13 +120,16 @@ std::optional<QString> configurationRefusal(int offer, const OfferSettings& s)
 
 std::vector<CategoryFlag> loadCategoryFlags(const db::Database& db, CategoryFlagColumn column)
 {
-    const QString col = QLatin1String(flagColumn(column));
-    db::Query q(db, QStringLiteral("SELECT CATID, NAME, %1 AS FLAG FROM MEDIACATEGORY ORDER BY NAME, CATID").arg(col));
-    q.exec();
+    // By name, then key, as the offer windows list them.
+    QList<catalogue::RentalCategory> rows = catalogue::loadCategories(db);
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     std::vector<CategoryFlag> out;
-    while (q.next())
-        out.push_back({q.toInt(QStringLiteral("CATID")), q.text(QStringLiteral("NAME")),
-                       q.toInt(QStringLiteral("FLAG")) != 0});
+    for (const catalogue::RentalCategory& c : rows) {
+        const int flag = column == CategoryFlagColumn::Offer1   ? c.offer1
+                         : column == CategoryFlagColumn::Offer3 ? c.offer3
+                                                                : c.offer5;
+        out.push_back({c.catId, c.name, flag != 0});
+    }
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "desk/pricing/rentalperiod.h"
+#include "catalogue/categories/rentalcategory.h"
 
 #include "session/session.h"
 #include "db/query.h"
@@ -9,19 +10,16 @@ namespace rk::pricing {
 
 std::optional<RentalCategory> RentalCategory::load(const db::Database& db, int catId)
 {
-    db::Query q(db, QStringLiteral("SELECT CATID, NAME, DAY1, DAY2, DAY3, DAY4, DAY5, DAY6, DAY7, WEEKEND, DEFAULTT, "
-                                   "OFFER3 FROM MEDIACATEGORY WHERE CATID = :id"));
-    q.bind(QStringLiteral("id"), catId).exec();
-    if (!q.next())
+    const std::optional<catalogue::RentalCategory> row = catalogue::loadCategory(db, catId);
+    if (!row)
         return std::nullopt;
     RentalCategory c;
-    c.catId = q.toInt(QStringLiteral("CATID"));
-    c.name = q.text(QStringLiteral("NAME"));
-    for (int i = 0; i < 7; ++i)
-        c.day[i] = q.money(QStringLiteral("DAY%1").arg(i + 1));
-    c.weekend = q.money(QStringLiteral("WEEKEND"));
-    c.defaultDays = q.toInt(QStringLiteral("DEFAULTT"), 0);
-    c.offer3 = q.toInt(QStringLiteral("OFFER3")) != 0;
+    c.catId = row->catId;
+    c.name = row->name;
+    c.day = row->day;
+    c.weekend = row->weekend;
+    c.defaultDays = row->defaultt;
+    c.offer3 = row->offer3 != 0;
     return c;
 }
 
