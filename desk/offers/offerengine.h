@@ -15,7 +15,7 @@
 //   if (basket.pendingPoints()) postPendingPoints(db, *basket.pendingPoints());
 
 #include "common/prompter.h"
-#include "desk/offers/basket.h"
+#include "desk/basket/basket.h"
 #include "desk/offers/offerrules.h"
 
 #include "db/connection.h"

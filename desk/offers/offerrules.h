@@ -3,12 +3,18 @@
 // pricing a new rented line (after offer 1 was decided) and re-pricing
 // the remaining lines after one was removed.
 
-#include "desk/offers/basket.h"
+#include "desk/basket/basket.h"
 #include "desk/offers/offersettings.h"
 
 #include <vector>
 
 namespace rk::offers {
+
+// The basket's types, as the offer rules name them.
+using basket::Basket;
+using basket::OfferState;
+using basket::PendingPoints;
+using basket::TransDat;
 
 // What happened to the basket when a line was added.
 struct AddedLine {

@@ -4,7 +4,7 @@
 
 #include "common/clock.h"
 #include "common/settings.h"
-#include "desk/offers/basketreceipt.h"
+#include "desk/basket/basketreceipt.h"
 #include "pos/deviceerror.h"
 #include "pos/devicetests.h"
 #include "pos/receipt.h"
@@ -85,7 +85,7 @@ struct ReceiptFixture : ::testing::Test {
     // same basket and a bundle of prepaid rentals bought.
     rk::pos::ReceiptPosting posting()
     {
-        using namespace rk::offers;
+        using namespace rk::basket;
         std::vector<TransDat> basket(5);
         basket[0].kind = kRentalItemLine;
         basket[0].title = QStringLiteral("Casablanca");

@@ -1,6 +1,6 @@
-#include "desk/offers/basketreceipt.h"
+#include "desk/basket/basketreceipt.h"
 
-namespace rk::offers {
+namespace rk::basket {
 
 QList<pos::ReceiptLine> receiptLines(const std::vector<TransDat>& lines, const QString& currencySymbol)
 {
@@ -16,4 +16,4 @@ QList<pos::ReceiptLine> receiptLines(const std::vector<TransDat>& lines, const Q
     return out;
 }
 
-} // namespace rk::offers
+} // namespace rk::basket

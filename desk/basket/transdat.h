@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace rk::offers {
+namespace rk::basket {
 
 // TransDat::kind values.
 enum LineKind : int {
@@ -42,4 +42,4 @@ struct TransDat {
     bool isRented() const { return kind == kRentalItemLine && !sold; }
 };
 
-} // namespace rk::offers
+} // namespace rk::basket

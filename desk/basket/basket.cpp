@@ -1,10 +1,10 @@
-#include "desk/offers/basket.h"
+#include "desk/basket/basket.h"
 
 #include "money/tax.h"
 
 #include <stdexcept>
 
-namespace rk::offers {
+namespace rk::basket {
 
 void Basket::addToTotals(const TransDat& l)
 {
@@ -60,4 +60,4 @@ TransDat Basket::takeAt(int row)
     return l;
 }
 
-} // namespace rk::offers
+} // namespace rk::basket

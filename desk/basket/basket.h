@@ -3,13 +3,13 @@
 // counters. Every change of a line's price goes through here, so that the
 // totals stay the sums of the lines' prices and per-line taxes.
 
-#include "desk/offers/transdat.h"
+#include "desk/basket/transdat.h"
 
 #include <QString>
 #include <optional>
 #include <vector>
 
-namespace rk::offers {
+namespace rk::basket {
 
 // The offer flags and counters of one basket.
 struct OfferState {
@@ -87,4 +87,4 @@ private:
     std::optional<PendingPoints> m_points;
 };
 
-} // namespace rk::offers
+} // namespace rk::basket
