@@ -2,7 +2,7 @@
 // The options dialog: a thin view over OptionsForm; OK hands the form to
 // OptionsEditor, which checks and saves it.
 
-#include "app/options/options.h"
+#include "options/options.h"
 #include "session/commands.h"
 
 #include <QDialog>
@@ -17,6 +17,9 @@ class QTabWidget;
 class QTimeEdit;
 
 namespace app {
+
+using rk::options::OptionsEditor;
+using rk::options::OptionsForm;
 
 class OptionsDialog : public QDialog {
     Q_OBJECT

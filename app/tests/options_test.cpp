@@ -31,8 +31,8 @@ struct OptionsFixture : ::testing::Test {
 
     void SetUp() override { store.session().settingsFile = configDir.path() + QStringLiteral("/quorreel.ini"); }
 
-    app::OptionsForm form() { return app::OptionsEditor(store.session()).load({QStringLiteral("POS-80")}); }
-    bool accept(app::OptionsForm& f) { return app::OptionsEditor(store.session()).accept(f, prompter); }
+    rk::options::OptionsForm form() { return rk::options::OptionsEditor(store.session()).load({QStringLiteral("POS-80")}); }
+    bool accept(rk::options::OptionsForm& f) { return rk::options::OptionsEditor(store.session()).accept(f, prompter); }
     QVariant setupInt(int sid)
     {
         return store.scalar(QStringLiteral("SELECT INTT FROM SETUP WHERE SID = %1").arg(sid));
@@ -62,7 +62,7 @@ TEST_F(OptionsFixture, TaxRateChecks)
     };
     for (const Case& c : cases) {
         prompter.clear();
-        app::OptionsForm f = form();
+        rk::options::OptionsForm f = form();
         f.tax1Text = QString::fromLatin1(c.tax1);
         f.tax2Text = QString::fromLatin1(c.tax2);
         EXPECT_EQ(accept(f), c.ok) << c.tax1 << " / " << c.tax2;
@@ -78,7 +78,7 @@ TEST_F(OptionsFixture, TaxRateChecks)
 
 TEST_F(OptionsFixture, TaxRateKeptAsFloatAndSplitInSetup)
 {
-    app::OptionsForm f = form();
+    rk::options::OptionsForm f = form();
     f.tax1Text = QStringLiteral("8.25");
     f.tax2Text = QStringLiteral("0.5");
     f.storeName = QStringLiteral("Corner Video");
@@ -95,7 +95,7 @@ TEST_F(OptionsFixture, TaxRateKeptAsFloatAndSplitInSetup)
 
 TEST_F(OptionsFixture, FeedLines)
 {
-    app::OptionsForm bad = form();
+    rk::options::OptionsForm bad = form();
     bad.feedLinesText = QStringLiteral("lots");
     EXPECT_FALSE(accept(bad));
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Invalid value in the bottom feed lines field!")});
@@ -109,7 +109,7 @@ TEST_F(OptionsFixture, FeedLines)
     struct Case { const char* text; int stored; };
     for (const Case& c : {Case{"25", 0}, Case{"-3", 0}, Case{"20", 20}, Case{"7", 7}}) {
         prompter.clear();
-        app::OptionsForm f = form();
+        rk::options::OptionsForm f = form();
         f.feedLinesText = QString::fromLatin1(c.text);
         ASSERT_TRUE(accept(f));
         EXPECT_TRUE(prompter.prompts().isEmpty());
@@ -119,7 +119,7 @@ TEST_F(OptionsFixture, FeedLines)
 
 TEST_F(OptionsFixture, OkPostsClosingDaysAndDevices)
 {
-    app::OptionsForm f = form();
+    rk::options::OptionsForm f = form();
     f.closing.closed[0] = true; // Sunday
     f.closing.start = QStringLiteral("Sat");
     f.closing.endd = QStringLiteral("Sun");
@@ -129,7 +129,7 @@ TEST_F(OptionsFixture, OkPostsClosingDaysAndDevices)
     f.devices.drwContStr = QStringLiteral("27+112+0+25+250");
     f.devices.tname = QStringLiteral("Corner Video");
     ASSERT_TRUE(accept(f));
-    const app::ClosingDays c = app::ClosingDays::load(store.db());
+    const rk::options::ClosingDays c = rk::options::ClosingDays::load(store.db());
     EXPECT_TRUE(c.closed[0]);
     EXPECT_FALSE(c.closed[1]);
     EXPECT_EQ(c.start, QStringLiteral("Sat"));
@@ -303,7 +303,7 @@ TEST_F(OptionsFixture, OkIsAllOrNothing)
 {
     const QString closedBefore = closdays();
     const QString devicesBefore = pdata();
-    app::OptionsForm f = form();
+    rk::options::OptionsForm f = form();
     f.closing.closed[0] = true;
     f.devices.polDefault1 = QStringLiteral("Closed Sundays");
     f.storeName = QStringLiteral("Corner Video");

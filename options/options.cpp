@@ -1,4 +1,4 @@
-#include "app/options/options.h"
+#include "options/options.h"
 
 #include <cmath>
 #include "db/query.h"
@@ -7,7 +7,7 @@
 
 #include <QLocale>
 
-namespace app {
+namespace rk::options {
 
 namespace {
 
@@ -153,4 +153,4 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
     return true;
 }
 
-} // namespace app
+} // namespace rk::options

@@ -12,7 +12,7 @@
 #include <QTime>
 #include <array>
 
-namespace app {
+namespace rk::options {
 
 // The CLOSDAYS row is the desk's ClosingDays (closed days and return
 // times indexed by weekday - 1, Sunday first).
@@ -58,4 +58,4 @@ private:
     rk::Session& m_session;
 };
 
-} // namespace app
+} // namespace rk::options
