@@ -49,6 +49,34 @@ public:
     }
 };
 
+// An implementation of a feature's prompter extension (ItemUi,
+// PeriodPrompter, ...) that passes the plain messages and questions on to
+// another prompter and adds only its own dialogs:
+//   class WidgetItemUi final : public rk::Forwarding<ItemUi> { ... };
+template <typename Interface> class Forwarding : public Interface {
+public:
+    explicit Forwarding(Prompter& to) : m_to(&to) {}
+
+    void message(const QString& caption, const QString& text, Icon icon) override
+    {
+        m_to->message(caption, text, icon);
+    }
+    void detailedMessage(const QString& caption, const QString& text, const QString& detail, Icon icon) override
+    {
+        m_to->detailedMessage(caption, text, detail, icon);
+    }
+    Answer ask(const QString& caption, const QString& text, Icon icon, Answers buttons) override
+    {
+        return m_to->ask(caption, text, icon, buttons);
+    }
+
+protected:
+    Prompter& forwardedTo() const { return *m_to; }
+
+private:
+    Prompter* m_to;
+};
+
 // The two captions the system's message boxes carry. They differ only in the
 // case of one letter, so their names differ in more than that.
 inline const QString kCaptionSmallV = QStringLiteral("Quorvane");

@@ -22,4 +22,21 @@ private:
     QPointer<QWidget> m_parent;
 };
 
+// A window's prompter: the one it was given (a test's), or else message
+// boxes of its own parented on the window.
+class OwnOrGivenPrompter final : public Forwarding<Prompter> {
+public:
+    OwnOrGivenPrompter(QWidget* window, Prompter* given)
+        : Forwarding<Prompter>(given ? *given : m_own), m_own(window)
+    {
+    }
+    OwnOrGivenPrompter(const OwnOrGivenPrompter&) = delete;
+    OwnOrGivenPrompter& operator=(const OwnOrGivenPrompter&) = delete;
+    Prompter* operator->() { return this; }
+    Prompter& operator*() { return *this; }
+
+private:
+    WidgetPrompter m_own;
+};
+
 } // namespace rk

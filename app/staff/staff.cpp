@@ -13,18 +13,13 @@ namespace {
 
 // The login loop's dialog: one LoginDialog kept for the whole loop, so a
 // refused attempt leaves the typed text in place.
-class DialogLoginPrompter final : public LoginPrompter {
+class DialogLoginPrompter final : public rk::Forwarding<LoginPrompter> {
 public:
-    explicit DialogLoginPrompter(QWidget* parent) : m_dialog(parent), m_boxes(parent) {}
+    explicit DialogLoginPrompter(QWidget* parent)
+        : rk::Forwarding<LoginPrompter>(m_boxes), m_dialog(parent), m_boxes(parent)
+    {
+    }
 
-    void message(const QString& caption, const QString& text, rk::Icon icon) override
-    {
-        m_boxes.message(caption, text, icon);
-    }
-    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
-    {
-        return m_boxes.ask(caption, text, icon, buttons);
-    }
     void clearLogin() override { m_dialog.clear(); }
     std::optional<LoginAnswer> askLogin(const std::optional<QString>& prefillId) override
     {

@@ -36,13 +36,8 @@ QLineEdit* readOnly(QWidget* parent)
 } // namespace
 
 ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompter)
-    : QDialog(parent), m_editor(editor), m_categoriesWindow(&catalogue::showCategoriesWindow)
+    : QDialog(parent), m_editor(editor), m_prompter(this, prompter), m_categoriesWindow(&catalogue::showCategoriesWindow)
 {
-    if (!prompter) {
-        m_ownPrompter = std::make_unique<rk::WidgetPrompter>(this);
-        prompter = m_ownPrompter.get();
-    }
-    m_prompter = prompter;
     setWindowTitle(QStringLiteral("Add/Edit Film"));
 
     m_copyCount = new QLabel(this);

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/widgetprompter.h"
 // "Add/Edit Film": the rental-item dialog, a view over an ItemEditor.
 // "Ok" closes only when the editor's checks pass; the command posts.
 
@@ -58,8 +59,7 @@ private:
     void rentCategoriesClicked();
 
     ItemEditor& m_editor;
-    std::unique_ptr<rk::Prompter> m_ownPrompter;
-    rk::Prompter* m_prompter;
+    rk::OwnOrGivenPrompter m_prompter;
     CategoriesWindow m_categoriesWindow;
     bool m_filling = false;
 

@@ -17,13 +17,8 @@ constexpr int kFilmIdColumn = 6; // hidden
 
 ItemSearchDialog::ItemSearchDialog(rk::Session& session, const ItemSearchOptions& options, QWidget* parent,
                                    rk::Prompter* prompter)
-    : QDialog(parent), m_session(session), m_options(options)
+    : QDialog(parent), m_session(session), m_options(options), m_prompter(this, prompter)
 {
-    if (!prompter) {
-        m_ownPrompter = std::make_unique<rk::WidgetPrompter>(this);
-        prompter = m_ownPrompter.get();
-    }
-    m_prompter = prompter;
 
     setWindowTitle(QStringLiteral("Select Item"));
     m_model = new db::SearchTableModel({QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rating"),

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/widgetprompter.h"
 // "Select Item": finds a rental item by reference, title, rating, actors
 // or genre as the worker types. Used by the movie search, the reference
 // picker (F2), the rental window, reservations and labels.
@@ -46,8 +47,7 @@ private:
 
     rk::Session& m_session;
     ItemSearchOptions m_options;
-    std::unique_ptr<rk::Prompter> m_ownPrompter;
-    rk::Prompter* m_prompter;
+    rk::OwnOrGivenPrompter m_prompter;
     std::optional<ItemChoice> m_choice;
     db::SearchIndex m_rows; // the items of the scope, read when the window opens
     db::SearchTableModel* m_model = nullptr;

@@ -10,18 +10,10 @@ namespace catalogue {
 namespace {
 
 // ItemUi with the main window's prompter and the real windows.
-class WidgetItemUi final : public ItemUi {
+class WidgetItemUi final : public rk::Forwarding<ItemUi> {
 public:
-    explicit WidgetItemUi(rk::CommandContext& ctx) : m_ctx(ctx) {}
+    explicit WidgetItemUi(rk::CommandContext& ctx) : rk::Forwarding<ItemUi>(ctx.prompter), m_ctx(ctx) {}
 
-    void message(const QString& caption, const QString& text, rk::Icon icon) override
-    {
-        m_ctx.prompter.message(caption, text, icon);
-    }
-    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
-    {
-        return m_ctx.prompter.ask(caption, text, icon, buttons);
-    }
     int pickItem(ItemScope scope) override { return pickItemReference(m_ctx.session, m_ctx.parent, scope); }
     int searchItem(const ItemSearchOptions& options) override
     {

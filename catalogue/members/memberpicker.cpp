@@ -11,19 +11,11 @@ namespace {
 
 // The Customers commands with real windows; their own messages go to the
 // prompter of the window that ran them.
-class WidgetMemberPrompter : public MemberPrompter {
+class WidgetMemberPrompter : public rk::Forwarding<MemberPrompter> {
 public:
     WidgetMemberPrompter(rk::Session& session, QWidget* parent, rk::Prompter& base)
-        : m_session(session), m_parent(parent), m_base(base)
+        : rk::Forwarding<MemberPrompter>(base), m_session(session), m_parent(parent), m_base(base)
     {
-    }
-    void message(const QString& caption, const QString& text, rk::Icon icon) override
-    {
-        m_base.message(caption, text, icon);
-    }
-    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
-    {
-        return m_base.ask(caption, text, icon, buttons);
     }
     int pickMemberNumber() override { return catalogue::pickMemberNumber(m_session, m_parent); }
     bool editMember(Member& m, MemberMode mode) override

@@ -45,13 +45,8 @@ std::optional<int> levelValue(const QLineEdit* e)
 } // namespace
 
 ProductDialog::ProductDialog(ProductEditor& editor, QWidget* parent, rk::Prompter* prompter)
-    : QDialog(parent), m_editor(editor)
+    : QDialog(parent), m_editor(editor), m_prompter(this, prompter)
 {
-    if (!prompter) {
-        m_ownPrompter = std::make_unique<rk::WidgetPrompter>(this);
-        prompter = m_ownPrompter.get();
-    }
-    m_prompter = prompter;
     setWindowTitle(QStringLiteral("Add/Edit Products"));
 
     m_id = lineEdit(this, productsize::kId);

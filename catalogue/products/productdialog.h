@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/widgetprompter.h"
 // "Add/Edit Products": the product dialog, a view over a ProductEditor,
 // with its record navigator. "Ok" closes only when the editor's checks
 // pass; the command posts.
@@ -37,8 +38,7 @@ private:
     void navigate(ProductEditor::Nav nav);
 
     ProductEditor& m_editor;
-    std::unique_ptr<rk::Prompter> m_ownPrompter;
-    rk::Prompter* m_prompter;
+    rk::OwnOrGivenPrompter m_prompter;
 
     QLineEdit* m_id = nullptr;
     QLineEdit* m_name = nullptr;

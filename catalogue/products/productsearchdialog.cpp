@@ -25,13 +25,8 @@ void sizeColumns(QTableView* grid)
 
 ProductSearchDialog::ProductSearchDialog(rk::Session& session, ProductSearchMode mode, QWidget* parent,
                                          rk::Prompter* prompter)
-    : QDialog(parent), m_session(session), m_mode(mode)
+    : QDialog(parent), m_session(session), m_mode(mode), m_prompter(this, prompter)
 {
-    if (!prompter) {
-        m_ownPrompter = std::make_unique<rk::WidgetPrompter>(this);
-        prompter = m_ownPrompter.get();
-    }
-    m_prompter = prompter;
 
     setWindowTitle(QStringLiteral("Select Product"));
     m_model = new db::RowsModel(this);

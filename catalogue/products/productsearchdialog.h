@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/widgetprompter.h"
 // The product search window: finds a product by name, category, supplier
 // or reference as the worker types. Mode 1 serves the sale's product entry
 // (a product without stock cannot be chosen), mode 2 the reference picker.
@@ -45,8 +46,7 @@ private:
 
     rk::Session& m_session;
     ProductSearchMode m_mode;
-    std::unique_ptr<rk::Prompter> m_ownPrompter;
-    rk::Prompter* m_prompter;
+    rk::OwnOrGivenPrompter m_prompter;
     std::optional<ProductChoice> m_choice;
     db::RowsModel* m_model = nullptr;
     rk::SearchWindowFrame m_frame;

@@ -9,18 +9,10 @@ namespace catalogue {
 namespace {
 
 // ProductUi with the main window's prompter and the real windows.
-class WidgetProductUi final : public ProductUi {
+class WidgetProductUi final : public rk::Forwarding<ProductUi> {
 public:
-    explicit WidgetProductUi(rk::CommandContext& ctx) : m_ctx(ctx) {}
+    explicit WidgetProductUi(rk::CommandContext& ctx) : rk::Forwarding<ProductUi>(ctx.prompter), m_ctx(ctx) {}
 
-    void message(const QString& caption, const QString& text, rk::Icon icon) override
-    {
-        m_ctx.prompter.message(caption, text, icon);
-    }
-    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
-    {
-        return m_ctx.prompter.ask(caption, text, icon, buttons);
-    }
     int pickProduct() override { return pickProductReference(m_ctx.session, m_ctx.parent); }
     bool editProduct(ProductEditor& editor) override
     {

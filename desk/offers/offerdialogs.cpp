@@ -34,7 +34,7 @@ QLabel* label(const QString& text, QWidget* parent)
 OfferDialog::OfferDialog(int offer, Session& session, Prompter* prompter, QWidget* parent)
     : QDialog(parent),
       m_session(session),
-      m_prompter(prompter ? *prompter : *(m_ownPrompter = std::make_unique<WidgetPrompter>(this))),
+      m_prompter(this, prompter),
       m_settings(OfferSettings::load(session.db)),
       m_offer(offer)
 {

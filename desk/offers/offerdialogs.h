@@ -3,6 +3,7 @@
 // the OFFERS row (and of the categories' flag it shows); "&OK" posts it in
 // one transaction, anything else discards it.
 
+#include "widgets/widgetprompter.h"
 #include "common/prompter.h"
 #include "desk/offers/offersettings.h"
 
@@ -25,7 +26,6 @@ namespace rk::offers {
 class OfferDialog : public QDialog {
     Q_OBJECT
     // Declared first: m_prompter may refer to it.
-    std::unique_ptr<Prompter> m_ownPrompter;
 
 public:
     int offer() const { return m_offer; }
@@ -53,7 +53,7 @@ protected:
     QWidget* buttons(const QString& okText, bool withCancel);
 
     Session& m_session;
-    Prompter& m_prompter;
+    OwnOrGivenPrompter m_prompter;
     OfferSettings m_settings;
 
 private:

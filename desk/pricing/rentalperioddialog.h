@@ -36,16 +36,11 @@ private:
 };
 
 // The PeriodPrompter of windows: message boxes and the "Days" window.
-class WidgetPeriodPrompter : public PeriodPrompter {
+class WidgetPeriodPrompter : public Forwarding<PeriodPrompter> {
 public:
-    explicit WidgetPeriodPrompter(QWidget* parent) : m_parent(parent), m_boxes(parent) {}
-    void message(const QString& caption, const QString& text, Icon icon) override
+    explicit WidgetPeriodPrompter(QWidget* parent)
+        : Forwarding<PeriodPrompter>(m_boxes), m_parent(parent), m_boxes(parent)
     {
-        m_boxes.message(caption, text, icon);
-    }
-    Answer ask(const QString& caption, const QString& text, Icon icon, Answers buttons) override
-    {
-        return m_boxes.ask(caption, text, icon, buttons);
     }
     PeriodAnswer choosePeriod(const PeriodOffer& offer) override
     {

@@ -13,16 +13,9 @@
 
 namespace staff::test {
 
-class ScriptedLogin final : public LoginPrompter {
+class ScriptedLogin final : public rk::Forwarding<LoginPrompter> {
 public:
-    void message(const QString& caption, const QString& text, rk::Icon icon) override
-    {
-        boxes.message(caption, text, icon);
-    }
-    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
-    {
-        return boxes.ask(caption, text, icon, buttons);
-    }
+    ScriptedLogin() : rk::Forwarding<LoginPrompter>(boxes) {}
     void clearLogin() override { ++clears; }
     std::optional<LoginAnswer> askLogin(const std::optional<QString>& prefillId) override
     {

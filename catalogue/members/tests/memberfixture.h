@@ -40,8 +40,9 @@ inline void addRental(rk::test::TestStore& store, int transId, int subsid, int r
 }
 
 // The Customers commands' windows, scripted.
-class ScriptedMemberPrompter : public catalogue::MemberPrompter {
+class ScriptedMemberPrompter : public rk::Forwarding<catalogue::MemberPrompter> {
 public:
+    ScriptedMemberPrompter() : rk::Forwarding<catalogue::MemberPrompter>(script) {}
     using Edit = std::function<bool(catalogue::Member&, catalogue::MemberMode)>;
 
     rk::test::ScriptedPrompter script;
@@ -49,14 +50,6 @@ public:
     std::deque<Edit> edits;
     int editCalls = 0;
 
-    void message(const QString& caption, const QString& text, rk::Icon icon) override
-    {
-        script.message(caption, text, icon);
-    }
-    rk::Answer ask(const QString& caption, const QString& text, rk::Icon icon, rk::Answers buttons) override
-    {
-        return script.ask(caption, text, icon, buttons);
-    }
     int pickMemberNumber() override
     {
         if (picks.empty()) {

@@ -13,16 +13,9 @@
 
 namespace rk::test {
 
-class ScriptedPeriodPrompter : public pricing::PeriodPrompter {
+class ScriptedPeriodPrompter : public Forwarding<pricing::PeriodPrompter> {
 public:
-    void message(const QString& caption, const QString& text, Icon icon) override
-    {
-        boxes.message(caption, text, icon);
-    }
-    Answer ask(const QString& caption, const QString& text, Icon icon, Answers buttons) override
-    {
-        return boxes.ask(caption, text, icon, buttons);
-    }
+    ScriptedPeriodPrompter() : Forwarding<pricing::PeriodPrompter>(boxes) {}
     pricing::PeriodAnswer choosePeriod(const pricing::PeriodOffer& offer) override
     {
         offers.push_back(offer);
