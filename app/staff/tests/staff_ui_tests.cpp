@@ -17,27 +17,15 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "testsupport/modal.h"
+
 #include <gtest/gtest.h>
 
 using namespace staff;
 
 namespace {
 
-// Runs `f` on the modal dialog of type T once it is up.
-template <class T, class F>
-void whenModal(F f)
-{
-    QTimer::singleShot(0, [f] {
-        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "Expected dialog is not up";
-            if (QWidget* w = QApplication::activeModalWidget())
-                w->close();
-            return;
-        }
-        f(dialog);
-    });
-}
+using rk::test::whenModal;
 
 TEST(StaffUi, LoginDialogControls)
 {

@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "testsupport/modal.h"
+
 #include <gtest/gtest.h>
 
 using catalogue::CategoriesWindow;
@@ -38,9 +40,7 @@ TEST(CategoriesWindow, AddThroughTheDialogListsAndSelectsTheNewCategory)
     EXPECT_EQ(window.grid()->rowCount(), 0);
 
     // The real dialog, filled and confirmed while it runs modally.
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<CategoryDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+    rk::test::whenModal<CategoryDialog>([](CategoryDialog* dialog) {
         dialog->nameEdit()->setText(QStringLiteral("Games"));
         dialog->lateFeeEdit()->setText(QStringLiteral("1.25"));
         dialog->okButton()->click();

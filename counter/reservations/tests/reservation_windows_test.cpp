@@ -7,6 +7,7 @@
 #include "counter/reservations/reservationwindows.h"
 #include "db/query.h"
 #include "testsupport/scriptedprompter.h"
+#include "testsupport/modal.h"
 #include "testsupport/teststore.h"
 #include "widgets/application.h"
 
@@ -67,9 +68,7 @@ TEST_F(ReservationWindows, NewReservationTypedAndPosted)
     QWidget parent;
     CommandContext ctx{store.session(), &parent, prompter};
     bool driven = false;
-    QTimer::singleShot(20, [&] {
-        auto* dlg = qobject_cast<ReservationDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dlg);
+    test::whenModal<ReservationDialog>([&](ReservationDialog* dlg) {
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Days"));
         EXPECT_EQ(dlg->dateBox()->date(), mar(2));
         EXPECT_EQ(dlg->daysBox()->currentText(), QStringLiteral("1 day"));

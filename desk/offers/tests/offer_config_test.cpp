@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include "testsupport/modal.h"
+
 #include <gtest/gtest.h>
 
 using namespace rk;
@@ -184,9 +186,7 @@ TEST_F(OfferWindows, CommandOpensWindowModally)
     registerOfferCommands(registry);
     QWidget parent;
     CommandContext ctx{store.session(), &parent, prompter};
-    QTimer::singleShot(20, [] {
-        auto* dlg = qobject_cast<HalfPriceNextOfferDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dlg);
+    rk::test::whenModal<HalfPriceNextOfferDialog>([](HalfPriceNextOfferDialog* dlg) {
         dlg->activeBox()->setChecked(true);
         dlg->okButton()->click();
     });

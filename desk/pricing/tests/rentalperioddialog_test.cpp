@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include "testsupport/modal.h"
+
 #include <gtest/gtest.h>
 
 using namespace rk::pricing;
@@ -41,23 +43,16 @@ TEST(RentalPeriodDialog, ShownAgainUntilOk)
     parent.show();
     int shown = 0;
     // First showing: closed with Escape (rejected); second: a choice and OK.
-    std::function<void()> drive = [&] {
-        auto* dlg = qobject_cast<RentalPeriodDialog*>(QApplication::activeModalWidget());
-        if (!dlg) {
-            QTimer::singleShot(10, drive);
-            return;
-        }
+    rk::test::whenModal<RentalPeriodDialog>([&](RentalPeriodDialog* first) {
         ++shown;
-        if (shown == 1) {
-            dlg->reject();
-            QTimer::singleShot(10, drive);
-        } else {
-            dlg->periodBox()->setCurrentIndex(4);
-            dlg->alwaysDefaultBox()->setChecked(true);
-            dlg->okButton()->click();
-        }
-    };
-    QTimer::singleShot(10, drive);
+        first->reject();
+        rk::test::whenModal<RentalPeriodDialog>([&](RentalPeriodDialog* second) {
+            ++shown;
+            second->periodBox()->setCurrentIndex(4);
+            second->alwaysDefaultBox()->setChecked(true);
+            second->okButton()->click();
+        });
+    });
     const PeriodAnswer a = RentalPeriodDialog::choose(PeriodOffer{false, 0}, &parent);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(a.entry, 4);
