@@ -9,21 +9,21 @@
 #include "desk/offers/offercommands.h"
 #include "pos/devicecommands.h"
 
-namespace app {
+namespace rk::app {
 
 rk::CommandRegistry allCommands()
 {
     rk::CommandRegistry r;
     registerOptionsCommand(r);
-    staff::registerStaffCommands(r);
-    catalogue::registerCategoryCommands(r);
-    catalogue::registerMemberCommands(r);
-    catalogue::registerItemCommands(r);
-    catalogue::registerProductCommands(r);
+    rk::staff::registerStaffCommands(r);
+    rk::catalogue::registerCategoryCommands(r);
+    rk::catalogue::registerMemberCommands(r);
+    rk::catalogue::registerItemCommands(r);
+    rk::catalogue::registerProductCommands(r);
     rk::registerOfferCommands(r);
     rk::registerReservationCommands(r);
     rk::pos::registerDeviceCommands(r);
     return r;
 }
 
-} // namespace app
+} // namespace rk::app

@@ -1,10 +1,10 @@
 #pragma once
 #include "session/commands.h"
 
-namespace app {
+namespace rk::app {
 
 // Every subsystem's commands, as they are built. A command left out here
 // is shown disabled.
 rk::CommandRegistry allCommands();
 
-} // namespace app
+} // namespace rk::app

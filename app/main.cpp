@@ -22,13 +22,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Reel Keeper"));
     QApplication::setApplicationVersion(QStringLiteral(REELKEEPER_VERSION));
     try {
-        app::installLog(app::logFilePath(app::dataDirectory()));
-        app::TerminationWatcher watcher;
+        rk::app::installLog(rk::app::logFilePath(rk::app::dataDirectory()));
+        rk::app::TerminationWatcher watcher;
         bool stopRequested = false;
-        auto early = QObject::connect(&watcher, &app::TerminationWatcher::terminationRequested,
+        auto early = QObject::connect(&watcher, &rk::app::TerminationWatcher::terminationRequested,
                                       [&stopRequested](int) { stopRequested = true; });
 
-        app::SplashScreen splash;
+        rk::app::SplashScreen splash;
         splash.show();
         splash.repaint();
         QElapsedTimer shown;
@@ -42,10 +42,10 @@ int main(int argc, char** argv)
             return 0;
         QObject::disconnect(early);
 
-        app::MainWindow window(app::allCommands());
-        QObject::connect(&watcher, &app::TerminationWatcher::terminationRequested, &window,
+        rk::app::MainWindow window(rk::app::allCommands());
+        QObject::connect(&watcher, &rk::app::TerminationWatcher::terminationRequested, &window,
                          [&window](int) { window.terminate(); });
-        window.setLoginRunner(&staff::runLogin);
+        window.setLoginRunner(&rk::staff::runLogin);
         // Maximised; sized to the screen too, for desktops without a window
         // manager that would honour the request.
         if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -333,7 +333,7 @@ QString sameList(const QStringList& storeKeys, const QStringList& storeValues, c
 
 void report(const db::Database& db, const Sizes& n, int runs)
 {
-    using namespace catalogue;
+    using namespace rk::catalogue;
     const QDateTime now = rk::wallTime(QDate(2025, 12, 30), QTime(12, 0));
     std::vector<Result> results;
     Lcg rnd(7);

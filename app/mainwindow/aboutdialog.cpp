@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace app {
+namespace rk::app {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
@@ -60,4 +60,4 @@ void SplashScreen::paintEvent(QPaintEvent*)
     p.drawText(QRect(0, 245, width(), 30), Qt::AlignCenter, tr("Version %1").arg(QStringLiteral(REELKEEPER_VERSION)));
 }
 
-} // namespace app
+} // namespace rk::app

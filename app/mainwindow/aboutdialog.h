@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-namespace app {
+namespace rk::app {
 
 class AboutDialog : public QDialog {
     Q_OBJECT
@@ -19,4 +19,4 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-} // namespace app
+} // namespace rk::app

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace app {
+namespace rk::app {
 
 namespace {
 // The stored colours are 0x00BBGGRR.
@@ -122,4 +122,4 @@ void AnalogClock::paintEvent(QPaintEvent*)
     hand(6.0 * now.second(), 80, 1, Qt::red);
 }
 
-} // namespace app
+} // namespace rk::app

@@ -6,7 +6,7 @@
 class QStackedWidget;
 class QVBoxLayout;
 
-namespace app {
+namespace rk::app {
 
 // The two colours of the window's gradient bands (0x00BBGGRR values
 // 15980402 and 9729292 of the old colour scheme).
@@ -61,4 +61,4 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-} // namespace app
+} // namespace rk::app

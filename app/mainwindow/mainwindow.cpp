@@ -24,7 +24,7 @@
 
 using rk::Command;
 
-namespace app {
+namespace rk::app {
 
 MainWindow::MainWindow(rk::CommandRegistry registry, QWidget* parent)
     : QMainWindow(parent), m_registry(std::move(registry)), m_prompter(this)
@@ -405,4 +405,4 @@ void MainWindow::closeEvent(QCloseEvent* e)
     QMainWindow::closeEvent(e);
 }
 
-} // namespace app
+} // namespace rk::app

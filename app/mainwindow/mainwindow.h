@@ -20,7 +20,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace app {
+namespace rk::app {
 
 class GradientBand;
 
@@ -96,4 +96,4 @@ private:
     bool m_terminating = false;
 };
 
-} // namespace app
+} // namespace rk::app

@@ -4,7 +4,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace app {
+namespace rk::app {
 
 StoreChoiceDialog::StoreChoiceDialog(QWidget* parent) : QDialog(parent)
 {
@@ -28,4 +28,4 @@ StoreChoice StoreChoiceDialog::choice() const
     return result() == QDialog::Accepted && m_demo->isChecked() ? StoreChoice::Demo : StoreChoice::Data;
 }
 
-} // namespace app
+} // namespace rk::app

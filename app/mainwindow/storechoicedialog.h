@@ -5,7 +5,7 @@
 
 class QRadioButton;
 
-namespace app {
+namespace rk::app {
 
 // Asks at every start which store to open. Closing it any way but "&OK"
 // with the demonstration store checked opens the store's own database.
@@ -21,4 +21,4 @@ private:
     QRadioButton* m_demo;
 };
 
-} // namespace app
+} // namespace rk::app

@@ -20,7 +20,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-namespace app {
+namespace rk::app {
 
 namespace {
 
@@ -529,4 +529,4 @@ void registerOptionsCommand(rk::CommandRegistry& registry)
     });
 }
 
-} // namespace app
+} // namespace rk::app

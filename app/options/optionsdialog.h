@@ -16,7 +16,7 @@ class QSpinBox;
 class QTabWidget;
 class QTimeEdit;
 
-namespace app {
+namespace rk::app {
 
 using rk::options::OptionsEditor;
 using rk::options::OptionsForm;
@@ -106,4 +106,4 @@ private:
 // File "&Options...".
 void registerOptionsCommand(rk::CommandRegistry& registry);
 
-} // namespace app
+} // namespace rk::app

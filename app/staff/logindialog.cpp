@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace staff {
+namespace rk::staff {
 
 namespace {
 constexpr int kMaxLength = 200;
@@ -71,4 +71,4 @@ void LoginDialog::clear()
     m_password->clear();
 }
 
-} // namespace staff
+} // namespace rk::staff

@@ -6,7 +6,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace staff {
+namespace rk::staff {
 
 class LoginDialog : public QDialog {
     Q_OBJECT
@@ -31,4 +31,4 @@ private:
     QPushButton* m_cancel;
 };
 
-} // namespace staff
+} // namespace rk::staff

@@ -5,7 +5,7 @@
 
 #include <QDebug>
 
-namespace staff {
+namespace rk::staff {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::optional<QString> LoginService::singleWorkerId() const
     }
 }
 
-} // namespace staff
+} // namespace rk::staff

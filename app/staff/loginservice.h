@@ -12,7 +12,7 @@
 #include <QString>
 #include <optional>
 
-namespace staff {
+namespace rk::staff {
 
 // What the worker typed into the login dialog.
 struct LoginAnswer {
@@ -62,4 +62,4 @@ inline const QString kIdBlank = QStringLiteral("The ID field cannot be blank");
 inline const QString kIdUnknown = QStringLiteral("The ID does not exist");
 inline const QString kPasswordInvalid = QStringLiteral("The password you have entered is invalid!");
 
-} // namespace staff
+} // namespace rk::staff

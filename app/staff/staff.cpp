@@ -7,7 +7,7 @@
 
 #include <QLineEdit>
 
-namespace staff {
+namespace rk::staff {
 
 namespace {
 
@@ -52,4 +52,4 @@ void registerStaffCommands(rk::CommandRegistry& registry)
     });
 }
 
-} // namespace staff
+} // namespace rk::staff

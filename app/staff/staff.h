@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace staff {
+namespace rk::staff {
 
 // The login of start-up and log off: shows the login dialog until a worker
 // has logged in (true; session.login then holds that worker) or the dialog
@@ -17,4 +17,4 @@ bool runLogin(rk::Session& session, QWidget* parent);
 // Adds the handler of Command::Workers (the workers window).
 void registerStaffCommands(rk::CommandRegistry& registry);
 
-} // namespace staff
+} // namespace rk::staff

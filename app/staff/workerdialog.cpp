@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace staff {
+namespace rk::staff {
 
 namespace {
 
@@ -124,4 +124,4 @@ void WorkerDialog::onOk()
     }
 }
 
-} // namespace staff
+} // namespace rk::staff

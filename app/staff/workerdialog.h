@@ -12,7 +12,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-namespace staff {
+namespace rk::staff {
 
 class WorkerDialog : public QDialog {
     Q_OBJECT
@@ -49,4 +49,4 @@ private:
     QPushButton* m_ok;
 };
 
-} // namespace staff
+} // namespace rk::staff

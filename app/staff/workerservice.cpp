@@ -4,7 +4,7 @@
 #include "db/rowchange.h"
 #include "db/query.h"
 
-namespace staff {
+namespace rk::staff {
 
 namespace {
 
@@ -184,4 +184,4 @@ bool WorkerService::remove(int wid)
     return true;
 }
 
-} // namespace staff
+} // namespace rk::staff

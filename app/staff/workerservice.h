@@ -16,7 +16,7 @@
 #include <array>
 #include <optional>
 
-namespace staff {
+namespace rk::staff {
 
 // The administrator: it cannot be deleted and keeps its "Manager Users" right.
 inline constexpr int kAdministratorWid = 1;
@@ -98,4 +98,4 @@ inline const QString kFirstNameBlank = QStringLiteral("The firstname field canno
 inline const QString kIdExists = QStringLiteral("The ID you have chosen already exists!");
 inline const QString kPasswordsDiffer = QStringLiteral("The passwords you have typed do not match");
 
-} // namespace staff
+} // namespace rk::staff

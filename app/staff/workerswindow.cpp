@@ -11,7 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace staff {
+namespace rk::staff {
 
 namespace {
 
@@ -167,4 +167,4 @@ void WorkersWindow::done(int result)
 }
 
 
-} // namespace staff
+} // namespace rk::staff

@@ -12,7 +12,7 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 
-namespace staff {
+namespace rk::staff {
 
 class WorkersWindow : public QDialog {
     Q_OBJECT
@@ -53,4 +53,4 @@ private:
     QPushButton* m_close;
 };
 
-} // namespace staff
+} // namespace rk::staff

@@ -7,7 +7,7 @@
 #include <QMutex>
 #include <QTextStream>
 
-namespace app {
+namespace rk::app {
 
 namespace {
 
@@ -42,4 +42,4 @@ void installLog(const QString& path)
     qInfo("Reel Keeper starting");
 }
 
-} // namespace app
+} // namespace rk::app

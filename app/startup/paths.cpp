@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace app {
+namespace rk::app {
 
 QString dataDirectory()
 {
@@ -46,4 +46,4 @@ QString helpContentsPath()
     return candidates.last();
 }
 
-} // namespace app
+} // namespace rk::app

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace app {
+namespace rk::app {
 
 // $REELKEEPER_DATA_DIR when set, else the per-user data location +
 // "MYDATA/". Always ends with '/'. The program's own folder is never used:
@@ -19,4 +19,4 @@ QString logFilePath(const QString& dataDir);
 // The help's contents page shipped with the program.
 QString helpContentsPath();
 
-} // namespace app
+} // namespace rk::app

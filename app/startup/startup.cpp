@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
-namespace app {
+namespace rk::app {
 
 QString storeFileName(StoreChoice choice)
 {
@@ -126,4 +126,4 @@ bool StoreOpener::open(const QString& dataDir, StoreChoice choice, db::Connectio
     return true;
 }
 
-} // namespace app
+} // namespace rk::app

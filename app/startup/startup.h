@@ -9,7 +9,7 @@
 
 #include <QString>
 
-namespace app {
+namespace rk::app {
 
 enum class StoreChoice { Data, Demo };
 
@@ -44,4 +44,4 @@ private:
     rk::Session& m_session;
 };
 
-} // namespace app
+} // namespace rk::app

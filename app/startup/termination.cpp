@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace app {
+namespace rk::app {
 
 namespace {
 
@@ -73,4 +73,4 @@ void TerminationWatcher::readPipe()
         emit terminationRequested(int(byte));
 }
 
-} // namespace app
+} // namespace rk::app

@@ -12,7 +12,7 @@
 
 class QSocketNotifier;
 
-namespace app {
+namespace rk::app {
 
 class TerminationWatcher : public QObject {
     Q_OBJECT
@@ -30,4 +30,4 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-} // namespace app
+} // namespace rk::app

@@ -46,11 +46,11 @@ TEST_F(WindowFixture, StartsOnAnEmptyDataDirectoryAndWritesSettingsOnClose)
     int logins = 0;
     QString settingsFile;
     {
-        app::MainWindow w(app::allCommands());
-        w.setStoreChooser([](QWidget*) { return app::StoreChoice::Data; });
+        rk::app::MainWindow w(rk::app::allCommands());
+        w.setStoreChooser([](QWidget*) { return rk::app::StoreChoice::Data; });
         w.setLoginRunner([&](rk::Session&, QWidget* parent) {
             ++logins;
-            auto* mw = static_cast<app::MainWindow*>(parent);
+            auto* mw = static_cast<rk::app::MainWindow*>(parent);
             EXPECT_FALSE(mw->pageArea()->isVisibleTo(mw)); // hidden while the login runs
             return true;
         });
@@ -75,10 +75,10 @@ TEST_F(WindowFixture, PoleShowsTheIdleTextAfterLoginAndTheDrawerCommandWarns)
 {
     rk::test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    app::MainWindow w(app::allCommands());
+    rk::app::MainWindow w(rk::app::allCommands());
     rk::test::ScriptedPrompter prompter;
     w.setPrompter(&prompter);
-    w.setStoreChooser([](QWidget*) { return app::StoreChoice::Data; });
+    w.setStoreChooser([](QWidget*) { return rk::app::StoreChoice::Data; });
     w.setLoginRunner([&](rk::Session& s, QWidget*) {
         // The store was just made; connect its pole to the pseudo-terminal.
         db::execDirect(s.db, QStringLiteral("UPDATE PDATA SET POLCONNECTED = 1, POLPORTNUM = 5, "
@@ -101,8 +101,8 @@ TEST_F(WindowFixture, PoleShowsTheIdleTextAfterLoginAndTheDrawerCommandWarns)
 
 TEST_F(WindowFixture, CancelledLoginEndsTheApplication)
 {
-    app::MainWindow w(app::allCommands());
-    w.setStoreChooser([](QWidget*) { return app::StoreChoice::Data; });
+    rk::app::MainWindow w(rk::app::allCommands());
+    w.setStoreChooser([](QWidget*) { return rk::app::StoreChoice::Data; });
     w.setLoginRunner([](rk::Session&, QWidget*) { return false; });
     w.show();
     EXPECT_FALSE(w.startUp());
@@ -114,7 +114,7 @@ TEST_F(WindowFixture, CommandsAreShownDisabledUntilBuiltAndRunTheRightsCheck)
     rk::CommandRegistry registry;
     int rents = 0;
     registry.add(Command::Rent, [&](rk::CommandContext&) { ++rents; });
-    app::MainWindow w(std::move(registry));
+    rk::app::MainWindow w(std::move(registry));
     rk::test::ScriptedPrompter prompter;
     w.setPrompter(&prompter);
     // Not built yet: disabled, never pretending.
@@ -141,10 +141,10 @@ TEST_F(WindowFixture, CommandsAreShownDisabledUntilBuiltAndRunTheRightsCheck)
 
 TEST_F(WindowFixture, LogOffAsksThenLogsInAgainAndCancelEndsIt)
 {
-    app::MainWindow w(app::allCommands());
+    rk::app::MainWindow w(rk::app::allCommands());
     rk::test::ScriptedPrompter prompter;
     w.setPrompter(&prompter);
-    w.setStoreChooser([](QWidget*) { return app::StoreChoice::Data; });
+    w.setStoreChooser([](QWidget*) { return rk::app::StoreChoice::Data; });
     int logins = 0;
     bool allowLogin = true;
     w.setLoginRunner([&](rk::Session&, QWidget*) { ++logins; return allowLogin; });

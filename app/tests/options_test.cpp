@@ -150,7 +150,7 @@ TEST_F(OptionsFixture, DialogCancelLeavesEverythingAsItWas)
     const QString pdataBefore = pdata();
     const rk::Settings settingsBefore = store.session().settings;
     {
-        app::OptionsDialog dialog(store.session(), prompter);
+        rk::app::OptionsDialog dialog(store.session(), prompter);
         dialog.closedBox(2)->setChecked(true);
         dialog.tax1Edit()->setText(QStringLiteral("9"));
         dialog.reject();
@@ -161,7 +161,7 @@ TEST_F(OptionsFixture, DialogCancelLeavesEverythingAsItWas)
     EXPECT_FALSE(QFile::exists(store.session().settingsFile));
 
     // The same edits with OK do reach the store.
-    app::OptionsDialog dialog(store.session(), prompter);
+    rk::app::OptionsDialog dialog(store.session(), prompter);
     dialog.closedBox(2)->setChecked(true);
     dialog.tax1Edit()->setText(QStringLiteral("9"));
     dialog.accept();
@@ -170,7 +170,7 @@ TEST_F(OptionsFixture, DialogCancelLeavesEverythingAsItWas)
     EXPECT_EQ(store.session().settings.taxRate1, 9.0);
 
     // A refused OK keeps the dialog open.
-    app::OptionsDialog again(store.session(), prompter);
+    rk::app::OptionsDialog again(store.session(), prompter);
     again.tax1Edit()->setText(QStringLiteral("101"));
     again.accept();
     EXPECT_NE(again.result(), QDialog::Accepted);
@@ -179,7 +179,7 @@ TEST_F(OptionsFixture, DialogCancelLeavesEverythingAsItWas)
 
 TEST_F(OptionsFixture, SerialDevicePathsPerPortNumberAndCodedParity)
 {
-    app::OptionsDialog dialog(store.session(), prompter);
+    rk::app::OptionsDialog dialog(store.session(), prompter);
     // A fresh store: port 1, no parity, one stop bit.
     EXPECT_EQ(dialog.polDeviceBox()->currentText(), QStringLiteral("/dev/ttyS0"));
     dialog.polPortBox()->setValue(2);
@@ -210,7 +210,7 @@ TEST_F(OptionsFixture, SerialDevicePathsPerPortNumberAndCodedParity)
     EXPECT_EQ(back.serialPorts, (QMap<int, QString>{{2, QStringLiteral("/dev/ttyUSB0")}}));
 
     // Back to the usual device: the entry goes.
-    app::OptionsDialog again(store.session(), prompter);
+    rk::app::OptionsDialog again(store.session(), prompter);
     EXPECT_EQ(again.polDeviceBox()->currentText(), QStringLiteral("/dev/ttyUSB0"));
     again.polDeviceBox()->setEditText(QStringLiteral("/dev/ttyS1"));
     again.accept();
@@ -222,7 +222,7 @@ TEST_F(OptionsFixture, DeviceTestButtonsUseThePagesAsEdited)
 {
     rk::test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    app::OptionsDialog dialog(store.session(), prompter);
+    rk::app::OptionsDialog dialog(store.session(), prompter);
     ASSERT_TRUE(dialog.testReceiptButton()->isEnabled());
     ASSERT_TRUE(dialog.testPoleButton()->isEnabled());
     ASSERT_TRUE(dialog.testDrawerButton()->isEnabled());

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using app::StoreChoice;
-using app::StoreOpener;
+using rk::app::StoreChoice;
+using rk::app::StoreOpener;
 using rk::test::ScriptedPrompter;
 
 namespace {
@@ -186,17 +186,17 @@ TEST(Startup, PrepaidIsCreatedForAnOlderStore)
 
 TEST(Startup, StoreChoiceClosedByItsCloseBoxOpensTheStore)
 {
-    app::StoreChoiceDialog dialog;
+    rk::app::StoreChoiceDialog dialog;
     dialog.demoButton()->setChecked(true);
     dialog.reject(); // the close box
     EXPECT_EQ(dialog.choice(), StoreChoice::Data);
 
-    app::StoreChoiceDialog ok;
+    rk::app::StoreChoiceDialog ok;
     ok.demoButton()->setChecked(true);
     ok.accept();
     EXPECT_EQ(ok.choice(), StoreChoice::Demo);
 
-    app::StoreChoiceDialog plain;
+    rk::app::StoreChoiceDialog plain;
     plain.accept();
     EXPECT_EQ(plain.choice(), StoreChoice::Data);
 }

@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 CategoriesWindow::CategoriesWindow(rk::Session& session, rk::Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_session(session), m_prompter(prompter), m_store(session)
@@ -190,4 +190,4 @@ void registerCategoryCommands(rk::CommandRegistry& registry)
                  [](rk::CommandContext& ctx) { showCategoriesWindow(ctx.session, ctx.parent); });
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -12,7 +12,7 @@
 class QPushButton;
 class QTableWidget;
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class CategoriesWindow : public QDialog {
     Q_OBJECT
@@ -63,4 +63,4 @@ std::optional<int> showCategoriesWindow(rk::Session& session, QWidget* parent);
 // runCommand's).
 void registerCategoryCommands(rk::CommandRegistry& registry);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 CategoryDialog::CategoryDialog(const RentalCategory& category, rk::Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_category(category), m_prompter(prompter)
@@ -80,4 +80,4 @@ void CategoryDialog::okClicked()
         accept();
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -11,7 +11,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class CategoryDialog : public QDialog {
     Q_OBJECT
@@ -41,4 +41,4 @@ private:
     QPushButton* m_ok = nullptr;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

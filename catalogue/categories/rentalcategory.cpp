@@ -4,7 +4,7 @@
 #include "money/format.h"
 #include "money/reader.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 using money::Currency;
 
@@ -257,4 +257,4 @@ std::optional<int> RentalCategoryStore::assignToItemsWithout(int catId, rk::Prom
     return changed;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

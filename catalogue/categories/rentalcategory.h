@@ -16,7 +16,7 @@
 #include <array>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // One MEDIACATEGORY row. A new category starts with the defaults below.
 struct RentalCategory {
@@ -112,4 +112,4 @@ inline const QString kCategoryDeleteQuestion = QStringLiteral("Deleting Selected
 inline const QString kCategoryAssignQuestion = QStringLiteral(
     "Are you sure you want to assign this rental category to all items without a rental category?");
 
-} // namespace catalogue
+} // namespace rk::catalogue

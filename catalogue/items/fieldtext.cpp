@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 QString dateBoxText(const QDate& date)
 {
@@ -47,4 +47,4 @@ bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::
     return true;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // "yyyy-MM-dd", empty for a null date.
 QString dateBoxText(const QDate& date);
@@ -26,4 +26,4 @@ QString moneyBoxText(const std::optional<money::Currency>& amount);
 // entered!" (caption "Quorvane", warning icon) and false.
 bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::Prompter& prompter);
 
-} // namespace catalogue
+} // namespace rk::catalogue

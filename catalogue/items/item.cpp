@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "db/rowchange.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -304,4 +304,4 @@ ItemPricing itemPricing(const db::Database& db, std::optional<int> catId)
     return p;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // INVENTORY.STATE.
 using ItemState = rk::code::ItemState;
@@ -136,4 +136,4 @@ struct ItemPricing {
 // DEFAULTT values.
 ItemPricing itemPricing(const db::Database& db, std::optional<int> catId);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -157,4 +157,4 @@ void runMovieSearch(rk::Session& session, ItemUi& ui)
     });
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

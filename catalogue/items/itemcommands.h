@@ -12,7 +12,7 @@
 #include "common/prompter.h"
 #include "session/session.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class ItemUi : public rk::Prompter {
 public:
@@ -38,4 +38,4 @@ void runMassDeleteTitle(rk::Session& session, ItemUi& ui);
 // "Movie Search": the search window over all items, then the dialog.
 void runMovieSearch(rk::Session& session, ItemUi& ui);
 
-} // namespace catalogue
+} // namespace rk::catalogue

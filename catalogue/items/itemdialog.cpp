@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 using rk::editableList;
 using rk::lineEdit;
@@ -36,7 +36,7 @@ QLineEdit* readOnly(QWidget* parent)
 } // namespace
 
 ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompter)
-    : QDialog(parent), m_editor(editor), m_prompter(this, prompter), m_categoriesWindow(&catalogue::showCategoriesWindow)
+    : QDialog(parent), m_editor(editor), m_prompter(this, prompter), m_categoriesWindow(&rk::catalogue::showCategoriesWindow)
 {
     setWindowTitle(QStringLiteral("Add/Edit Film"));
 
@@ -339,4 +339,4 @@ void ItemDialog::rentCategoriesClicked()
     showPricing();
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -16,7 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class ItemDialog : public QDialog {
     Q_OBJECT
@@ -92,4 +92,4 @@ private:
     QPushButton* m_copy = nullptr;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

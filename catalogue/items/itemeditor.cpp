@@ -1,6 +1,6 @@
 #include "catalogue/items/itemeditor.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::optional<ItemEditor> ItemEditor::existing(rk::Session& session, int filmId,
         return std::nullopt;
     ItemEditor editor(session, std::move(*item), mode);
     if (mode == ItemDialogMode::Edit)
-        editor.m_copyCount = catalogue::copyCountText(countCopies(session.db, editor.m_item.title));
+        editor.m_copyCount = rk::catalogue::copyCountText(countCopies(session.db, editor.m_item.title));
     return editor;
 }
 
@@ -147,4 +147,4 @@ db::RowChange ItemEditor::save()
     return change;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

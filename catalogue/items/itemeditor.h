@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // How the dialog was opened.
 enum class ItemDialogMode {
@@ -80,4 +80,4 @@ private:
     bool m_savedSomething = false;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -1,6 +1,6 @@
 #include "catalogue/items/itempick.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 std::optional<int> pickItemByReference(const db::Database& db, const QString& typed, ItemScope scope,
                                        rk::Prompter& prompter)
@@ -16,4 +16,4 @@ std::optional<int> pickItemByReference(const db::Database& db, const QString& ty
     return std::nullopt;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // FILMID of the item, or nullopt after the refusal (caption "Quorvane",
 // warning icon): "The item # you have entered does not exist!", or for the
@@ -16,4 +16,4 @@ namespace catalogue {
 std::optional<int> pickItemByReference(const db::Database& db, const QString& typed, ItemScope scope,
                                        rk::Prompter& prompter);
 
-} // namespace catalogue
+} // namespace rk::catalogue

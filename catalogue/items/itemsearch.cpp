@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -125,4 +125,4 @@ std::optional<ItemChoice> acceptItemChoice(const ItemSearchRow* selected, const 
     return ItemChoice{selected->filmId, selected->ref};
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

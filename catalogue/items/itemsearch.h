@@ -11,7 +11,7 @@
 #include <QList>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // The "Field" list, in its order; the window starts at Title.
 enum class ItemSearchField { Ref, Title, Rating, Actors, Genre };
@@ -60,4 +60,4 @@ struct ItemChoice {
 std::optional<ItemChoice> acceptItemChoice(const ItemSearchRow* selected, const ItemSearchOptions& options,
                                            rk::Prompter& prompter);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -92,4 +92,4 @@ int searchItem(rk::Session& session, QWidget* parent, const ItemSearchOptions& o
     return choice ? choice->filmId : -1;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // Opens the window modally. FILMID of the chosen item, or -1 when cancelled.
 int searchItem(rk::Session& session, QWidget* parent, const ItemSearchOptions& options = {});
@@ -54,4 +54,4 @@ private:
     rk::SearchWindowFrame m_frame;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

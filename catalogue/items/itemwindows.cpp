@@ -5,7 +5,7 @@
 #include "catalogue/items/itemsearchdialog.h"
 #include "catalogue/items/referencepicker.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -17,7 +17,7 @@ public:
     int pickItem(ItemScope scope) override { return pickItemReference(m_ctx.session, m_ctx.parent, scope); }
     int searchItem(const ItemSearchOptions& options) override
     {
-        return catalogue::searchItem(m_ctx.session, m_ctx.parent, options);
+        return rk::catalogue::searchItem(m_ctx.session, m_ctx.parent, options);
     }
     bool editItem(ItemEditor& editor) override
     {
@@ -48,4 +48,4 @@ void registerItemCommands(rk::CommandRegistry& registry)
     add(registry, rk::Command::MovieSearch, &runMovieSearch);
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

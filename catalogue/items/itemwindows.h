@@ -4,10 +4,10 @@
 
 #include "session/commands.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // Adds NewItem, EditItem, DeleteItem, MassDeleteTitle and MovieSearch.
 // (runCommand checks the RENTALS right before each.)
 void registerItemCommands(rk::CommandRegistry& registry);
 
-} // namespace catalogue
+} // namespace rk::catalogue

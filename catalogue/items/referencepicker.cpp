@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 ReferencePicker::ReferencePicker(Lookup lookup, Search search, QWidget* parent)
     : QDialog(parent), m_lookup(std::move(lookup)), m_searchFn(std::move(search))
@@ -96,4 +96,4 @@ int pickItemReference(rk::Session& session, QWidget* parent, ItemScope scope)
     return picker.exec() == QDialog::Accepted ? picker.key() : -1;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -18,7 +18,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // Rental-item mode: FILMID of the item whose reference was entered, or -1
 // when cancelled. ItemScope::ForSale restricts it (and its search) to items
@@ -59,4 +59,4 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

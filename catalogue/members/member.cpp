@@ -5,7 +5,7 @@
 #include "db/query.h"
 #include "db/rowchange.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -284,4 +284,4 @@ bool MemberStore::hasItemsOut(int subsid) const
     return q.next();
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

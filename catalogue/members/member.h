@@ -15,7 +15,7 @@
 #include <array>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 struct Member {
     int subsid = 0; // 0 until the member is stored
@@ -106,4 +106,4 @@ inline const QString kMemberAddAnother = QStringLiteral("Add another customer?")
 inline const QString kMemberChangedElsewhere = db::changedElsewhereMessage(QStringLiteral("customer"));
 inline const QString kMemberGone = db::goneMessage(QStringLiteral("customer"));
 
-} // namespace catalogue
+} // namespace rk::catalogue

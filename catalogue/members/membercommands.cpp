@@ -2,7 +2,7 @@
 
 #include "db/error.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 int newCustomers(rk::Session& session, MemberPrompter& prompter)
 {
@@ -98,4 +98,4 @@ bool deleteCustomer(rk::Session& session, MemberPrompter& prompter)
     return false;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

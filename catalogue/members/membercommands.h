@@ -7,7 +7,7 @@
 
 #include "catalogue/members/member.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class MemberPrompter : public rk::Prompter {
 public:
@@ -35,4 +35,4 @@ bool editCustomer(rk::Session& session, MemberPrompter& prompter, int subsid = -
 bool deleteCustomer(rk::Session& session, MemberPrompter& prompter);
 
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -1,7 +1,7 @@
 #include "catalogue/members/memberlookup.h"
 #include "db/searchtext.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 constexpr int kMaxSearchText = 200;
@@ -104,4 +104,4 @@ std::vector<int> findMembers(const db::SearchIndex& index, MemberSearchField fie
     return index.find(columnIndex(field), searchText(text).toLower());
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

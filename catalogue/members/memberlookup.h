@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // The length of a member ID (SUBSCRIBERS.ID), in characters.
 inline constexpr int kMemberIdLength = 60;
@@ -49,4 +49,4 @@ std::vector<int> findMembers(const db::SearchIndex& index, MemberSearchField fie
 inline constexpr int kMemberIdColumn = 0;
 inline constexpr int kMemberSubsidColumn = 4;
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -5,7 +5,7 @@
 
 #include "widgets/widgetprompter.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -17,7 +17,7 @@ public:
         : rk::Forwarding<MemberPrompter>(base), m_session(session), m_parent(parent), m_base(base)
     {
     }
-    int pickMemberNumber() override { return catalogue::pickMemberNumber(m_session, m_parent); }
+    int pickMemberNumber() override { return rk::catalogue::pickMemberNumber(m_session, m_parent); }
     bool editMember(Member& m, MemberMode mode) override
     {
         rk::WidgetPrompter prompter;
@@ -80,4 +80,4 @@ void registerMemberCommands(rk::CommandRegistry& registry)
     });
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

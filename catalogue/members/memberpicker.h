@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // The member-number dialog (F2 opens the search): SUBSID, or -1 when
 // cancelled.
@@ -24,4 +24,4 @@ bool editMemberRecord(rk::Session& session, int subsid, QWidget* parent);
 // "&Delete..." (the MEMBERS check is runCommand's).
 void registerMemberCommands(rk::CommandRegistry& registry);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // ---------------------------------------------------------------------------
 // MemberSearchDialog
@@ -139,4 +139,4 @@ void MemberNumberDialog::okClicked()
     m_prompter.message(rk::kCaptionSmallV, kMemberNotFound, rk::Icon::Warning);
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

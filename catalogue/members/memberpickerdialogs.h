@@ -12,7 +12,7 @@
 
 #include <QDialog>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class MemberSearchDialog : public QDialog {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     int m_subsid = -1;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 QString memberPictureFile(const QString& picFile, const QString& picturesDir)
 {
@@ -27,4 +27,4 @@ QString capturedPictureFile(const QString& picturesDir, const QString& memberId)
     return picturesDir + QStringLiteral("cust") + memberId.trimmed() + QStringLiteral(".bmp");
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

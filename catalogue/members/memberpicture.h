@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // The picture file to show for a PICFILE value: the file itself when it
 // exists; else the file of the same name in the picture folder (a path
@@ -17,4 +17,4 @@ QString capturedPictureFile(const QString& picturesDir, const QString& memberId)
 // The file filter of "&Edit Picture...".
 inline const QString kPictureFilter = QStringLiteral("Picture files (*.jpg *.bmp)");
 
-} // namespace catalogue
+} // namespace rk::catalogue

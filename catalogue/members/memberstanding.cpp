@@ -2,7 +2,7 @@
 
 #include "db/query.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 MemberStanding memberStanding(const db::Database& db, int subsid, const QDateTime& now)
 {
@@ -29,4 +29,4 @@ MemberStanding memberStanding(const db::Database& db, int subsid, const QDateTim
     return s;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

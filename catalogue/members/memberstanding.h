@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include "db/connection.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 struct MemberStanding {
     int currentRentals = 0; // rental lines not returned
@@ -20,4 +20,4 @@ struct MemberStanding {
 // Throws db::Error.
 MemberStanding memberStanding(const db::Database& db, int subsid, const QDateTime& now);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -370,4 +370,4 @@ void MemberWindow::modifyClicked()
     m_balance->setText(money::formatMoney(m_member.accBal, money::pattern::kAmount));
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -17,7 +17,7 @@ class QPushButton;
 
 class QCheckBox;
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // What the member window opens that other parts of the program provide.
 // A button whose hook is not set stays disabled; "Rental &History",
@@ -115,4 +115,4 @@ private:
 QString memberDateText(const QDate& d);
 std::optional<QDate> readMemberDate(const QString& text, const QDate& today = {});
 
-} // namespace catalogue
+} // namespace rk::catalogue

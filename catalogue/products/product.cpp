@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "db/rowchange.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -199,4 +199,4 @@ std::optional<int> productAfterMove(const db::Database& db, int fromProdId, Prod
     return singleKey(q);
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

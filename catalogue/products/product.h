@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // The column sizes the dialog's edits keep to.
 namespace productsize {
@@ -80,4 +80,4 @@ enum class ProductMove { First, Prior, Next, Last };
 // none (an empty table, or the end of it).
 std::optional<int> productAfterMove(const db::Database& db, int fromProdId, ProductMove move);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -87,4 +87,4 @@ void runDeleteProduct(rk::Session& session, ProductUi& ui)
     });
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

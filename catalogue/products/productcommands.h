@@ -10,7 +10,7 @@
 #include "common/prompter.h"
 #include "session/session.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class ProductUi : public rk::Prompter {
 public:
@@ -28,4 +28,4 @@ void runEditProduct(rk::Session& session, ProductUi& ui);
 // "&Delete...": pick, confirm, delete the product row only.
 void runDeleteProduct(rk::Session& session, ProductUi& ui);
 
-} // namespace catalogue
+} // namespace rk::catalogue

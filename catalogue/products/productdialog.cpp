@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 using rk::lineEdit;
 
@@ -184,4 +184,4 @@ void ProductDialog::navigate(ProductEditor::Nav nav)
     showProduct();
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

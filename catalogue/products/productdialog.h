@@ -14,7 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class ProductDialog : public QDialog {
     Q_OBJECT
@@ -56,4 +56,4 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -1,6 +1,6 @@
 #include "catalogue/products/producteditor.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 ProductEditor::ProductEditor(rk::Session& session, ProductRecord product)
     : m_session(&session), m_product(product), m_original(std::move(product)),
@@ -109,4 +109,4 @@ bool ProductEditor::navigate(Nav nav, rk::Prompter& prompter)
     return true;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 class ProductEditor {
 public:
@@ -60,4 +60,4 @@ private:
     bool m_savedSomething = false;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

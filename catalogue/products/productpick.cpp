@@ -1,7 +1,7 @@
 #include "catalogue/products/productpick.h"
 #include "catalogue/products/product.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 std::optional<int> pickProductByReference(const db::Database& db, const QString& typed, rk::Prompter& prompter)
 {
@@ -12,4 +12,4 @@ std::optional<int> pickProductByReference(const db::Database& db, const QString&
     return std::nullopt;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

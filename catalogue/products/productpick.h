@@ -7,10 +7,10 @@
 #include "db/connection.h"
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // PRODID of the product, or nullopt after "The item # you have entered
 // does not exist!" (caption "Quorvane", warning icon).
 std::optional<int> pickProductByReference(const db::Database& db, const QString& typed, rk::Prompter& prompter);
 
-} // namespace catalogue
+} // namespace rk::catalogue

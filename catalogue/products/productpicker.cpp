@@ -5,7 +5,7 @@
 #include "catalogue/products/productsearchdialog.h"
 #include "widgets/widgetprompter.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 int pickProductReference(rk::Session& session, QWidget* parent)
 {
@@ -30,4 +30,4 @@ int pickProductReference(rk::Session& session, QWidget* parent)
     return picker.exec() == QDialog::Accepted ? picker.key() : -1;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -6,10 +6,10 @@
 
 class QWidget;
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // PRODID of the product whose reference was typed or scanned, or -1 when
 // cancelled. F2 opens the product search in mode 2.
 int pickProductReference(rk::Session& session, QWidget* parent);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -1,7 +1,7 @@
 #include "catalogue/products/productsearch.h"
 #include "db/searchtext.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::optional<ProductChoice> acceptProductChoice(const ProductSearchRow* selecte
     return ProductChoice{selected->prodId, selected->id, selected->stockLevel};
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

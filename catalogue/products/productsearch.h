@@ -9,7 +9,7 @@
 #include <QList>
 #include <optional>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // The "Field" list, in its order; the window starts at Name.
 enum class ProductSearchField { Name, Category, Supplier, Id };
@@ -49,4 +49,4 @@ struct ProductChoice {
 std::optional<ProductChoice> acceptProductChoice(const ProductSearchRow* selected, ProductSearchMode mode,
                                                  rk::Prompter& prompter);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -101,4 +101,4 @@ int searchProduct(rk::Session& session, QWidget* parent, ProductSearchMode mode)
     return choice ? choice->prodId : -1;
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

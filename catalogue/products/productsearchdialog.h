@@ -14,7 +14,7 @@
 
 #include "db/rowsmodel.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // Opens the window modally. PRODID of the chosen product, or -1 when cancelled.
 int searchProduct(rk::Session& session, QWidget* parent, ProductSearchMode mode = ProductSearchMode::Sale);
@@ -52,4 +52,4 @@ private:
     rk::SearchWindowFrame m_frame;
 };
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -4,7 +4,7 @@
 #include "catalogue/products/productdialog.h"
 #include "catalogue/products/productpicker.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 namespace {
 
@@ -41,4 +41,4 @@ void registerProductCommands(rk::CommandRegistry& registry)
     add(registry, rk::Command::DeleteProduct, &runDeleteProduct);
 }
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -4,10 +4,10 @@
 
 #include "session/commands.h"
 
-namespace catalogue {
+namespace rk::catalogue {
 
 // Adds NewProduct, EditProduct and DeleteProduct. (runCommand checks the
 // PRODUCTS right before each.)
 void registerProductCommands(rk::CommandRegistry& registry);
 
-} // namespace catalogue
+} // namespace rk::catalogue

@@ -63,8 +63,8 @@ ReservationDialog::ReservationDialog(Session& session, const QDate& dateRequired
       m_prompter(promptOn(m_ownPrompter, prompter, this)),
       m_entry(session, m_prompter),
       m_closing(pricing::ClosingDays::load(session.db)),
-      m_memberSearch([](Session& s, QWidget* w) { return catalogue::searchMember(s, w); }),
-      m_itemSearch([](Session& s, QWidget* w) { return catalogue::searchItem(s, w); })
+      m_memberSearch([](Session& s, QWidget* w) { return rk::catalogue::searchMember(s, w); }),
+      m_itemSearch([](Session& s, QWidget* w) { return rk::catalogue::searchItem(s, w); })
 {
     setWindowTitle(QStringLiteral("Days"));
     setModal(true);

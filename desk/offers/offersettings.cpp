@@ -121,10 +121,10 @@ std::optional<QString> configurationRefusal(int offer, const OfferSettings& s)
 std::vector<CategoryFlag> loadCategoryFlags(const db::Database& db, CategoryFlagColumn column)
 {
     // By name, then key, as the offer windows list them.
-    QList<catalogue::RentalCategory> rows = catalogue::loadCategories(db);
+    QList<rk::catalogue::RentalCategory> rows = rk::catalogue::loadCategories(db);
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     std::vector<CategoryFlag> out;
-    for (const catalogue::RentalCategory& c : rows) {
+    for (const rk::catalogue::RentalCategory& c : rows) {
         const int flag = column == CategoryFlagColumn::Offer1   ? c.offer1
                          : column == CategoryFlagColumn::Offer3 ? c.offer3
                                                                 : c.offer5;

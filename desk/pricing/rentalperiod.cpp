@@ -10,7 +10,7 @@ namespace rk::pricing {
 
 std::optional<RentalCategory> RentalCategory::load(const db::Database& db, int catId)
 {
-    const std::optional<catalogue::RentalCategory> row = catalogue::loadCategory(db, catId);
+    const std::optional<rk::catalogue::RentalCategory> row = rk::catalogue::loadCategory(db, catId);
     if (!row)
         return std::nullopt;
     RentalCategory c;

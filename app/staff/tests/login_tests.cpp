@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace staff;
-using staff::test::ScriptedLogin;
+using namespace rk::staff;
+using rk::staff::test::ScriptedLogin;
 
 namespace {
 
@@ -187,9 +187,9 @@ TEST(LoginOlderStore, EightBitWorkerIdLogsIn)
     rk::test::TestStore store(rk::test::StoreKind::Legacy8Bit);
     store.exec(QStringLiteral("INSERT INTO WORKERS (WID, ID, FIRSTNAME, PASSWORD, RENT) VALUES (2, x'72656EE9', "
                               "'Ren', '', 1)"));
-    staff::test::ScriptedLogin dialog;
-    staff::LoginService login(store.session(), dialog);
-    EXPECT_EQ(login.attempt(QStringLiteral("rené"), QString()), staff::LoginService::Attempt::LoggedIn);
+    rk::staff::test::ScriptedLogin dialog;
+    rk::staff::LoginService login(store.session(), dialog);
+    EXPECT_EQ(login.attempt(QStringLiteral("rené"), QString()), rk::staff::LoginService::Attempt::LoggedIn);
     EXPECT_EQ(store.session().login.wid, 2);
     EXPECT_TRUE(dialog.boxes.texts().isEmpty());
 }

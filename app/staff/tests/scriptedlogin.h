@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace staff::test {
+namespace rk::staff::test {
 
 class ScriptedLogin final : public rk::Forwarding<LoginPrompter> {
 public:
@@ -53,4 +53,4 @@ public:
     rk::test::ScriptedPrompter boxes;
 };
 
-} // namespace staff::test
+} // namespace rk::staff::test

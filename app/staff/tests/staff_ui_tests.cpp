@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace staff;
+using namespace rk::staff;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace staff;
+using namespace rk::staff;
 
 namespace {
 

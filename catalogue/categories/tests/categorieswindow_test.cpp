@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-using catalogue::CategoriesWindow;
-using catalogue::CategoryDialog;
-using catalogue::RentalCategory;
+using rk::catalogue::CategoriesWindow;
+using rk::catalogue::CategoryDialog;
+using rk::catalogue::RentalCategory;
 using rk::Answer;
 using rk::test::ScriptedPrompter;
 using rk::test::TestStore;
@@ -117,7 +117,7 @@ TEST(CategoriesWindow, CommandIsRefusedWithoutTheModUsersRight)
     TestStore store;
     ScriptedPrompter prompter;
     rk::CommandRegistry registry;
-    catalogue::registerCategoryCommands(registry);
+    rk::catalogue::registerCategoryCommands(registry);
     ASSERT_TRUE(registry.has(rk::Command::RentalCategories));
 
     store.session().login.rights[int(rk::Right::ModUsers)] = false;
@@ -133,5 +133,5 @@ TEST(CategoriesWindow, CommandIsRefusedWithoutTheModUsersRight)
         ASSERT_NE(window, nullptr);
         window->accept();
     });
-    EXPECT_EQ(catalogue::showCategoriesWindow(store.session(), nullptr), 4);
+    EXPECT_EQ(rk::catalogue::showCategoriesWindow(store.session(), nullptr), 4);
 }

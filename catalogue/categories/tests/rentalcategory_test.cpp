@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using catalogue::CategoryForm;
-using catalogue::RentalCategory;
-using catalogue::RentalCategoryStore;
+using rk::catalogue::CategoryForm;
+using rk::catalogue::RentalCategory;
+using rk::catalogue::RentalCategoryStore;
 using money::Currency;
 using rk::Answer;
 using rk::test::ScriptedPrompter;
@@ -92,7 +92,7 @@ TEST_F(CategoryStoreTest, DeleteCancelledKeepsRowAndColumnAndItemsKeepTheirCateg
 
     prompter.answer(Answer::Cancel);
     EXPECT_FALSE(categories.remove(catId, prompter));
-    EXPECT_EQ(columnCount(store, catalogue::pointsColumn(catId)), 1);
+    EXPECT_EQ(columnCount(store, rk::catalogue::pointsColumn(catId)), 1);
 
     prompter.answer(Answer::Ok);
     EXPECT_TRUE(categories.remove(catId, prompter));
@@ -119,7 +119,7 @@ TEST_F(CategoryStoreTest, FailedAddLeavesNeitherRowNorColumn)
 TEST_F(CategoryStoreTest, StoresAndReadsBackEveryEditedValue)
 {
     RentalCategory c;
-    ASSERT_TRUE(catalogue::readCategoryForm(validForm(), c, prompter));
+    ASSERT_TRUE(rk::catalogue::readCategoryForm(validForm(), c, prompter));
     const int catId = categories.add(c);
 
     RentalCategory read = *categories.find(catId);
@@ -202,7 +202,7 @@ TEST(CategoryForm, ChecksInOrderAndLeavesCategoryUntouchedOnFailure)
         c.change(form);
         RentalCategory cat;
         cat.name = QStringLiteral("unchanged");
-        EXPECT_FALSE(catalogue::readCategoryForm(form, cat, prompter));
+        EXPECT_FALSE(rk::catalogue::readCategoryForm(form, cat, prompter));
         ASSERT_EQ(prompter.prompts().size(), 1);
         EXPECT_EQ(prompter.last().brief(), c.expected);
         EXPECT_EQ(prompter.last().icon, rk::Icon::Warning);
@@ -216,11 +216,11 @@ TEST(CategoryForm, EightDefaultDaysAcceptedWithoutDefaultDaysOrCharge)
     CategoryForm form = validForm();
     form.defaultDays = QStringLiteral(" 8 ");
     RentalCategory c;
-    ASSERT_TRUE(catalogue::readCategoryForm(form, c, prompter));
+    ASSERT_TRUE(rk::catalogue::readCategoryForm(form, c, prompter));
     EXPECT_TRUE(prompter.prompts().isEmpty());
     EXPECT_EQ(c.defaultt, 8);
-    EXPECT_EQ(catalogue::defDays(c), std::nullopt);
-    EXPECT_EQ(catalogue::defCharge(c), std::nullopt);
+    EXPECT_EQ(rk::catalogue::defDays(c), std::nullopt);
+    EXPECT_EQ(rk::catalogue::defCharge(c), std::nullopt);
 }
 
 // Renaming a category does not round its amounts to what the boxes show.
@@ -232,14 +232,14 @@ TEST(CategoryForm, AmountsLeftAsShownKeepEveryDecimal)
     c.defaultt = 1;
     c.lateFee = Currency::fromUnits(9950);   // 0.995, shown as 1.00
     c.day[2] = Currency::fromUnits(12345);   // 1.2345
-    CategoryForm form = catalogue::categoryForm(c);
+    CategoryForm form = rk::catalogue::categoryForm(c);
     form.name = QStringLiteral("New releases");
     RentalCategory read = c;
-    ASSERT_TRUE(catalogue::readCategoryForm(form, read, prompter));
+    ASSERT_TRUE(rk::catalogue::readCategoryForm(form, read, prompter));
     EXPECT_EQ(read.lateFee, Currency::fromUnits(9950));
     EXPECT_EQ(read.day[2], Currency::fromUnits(12345));
     form.lateFee = QStringLiteral("1.10");
-    ASSERT_TRUE(catalogue::readCategoryForm(form, read, prompter));
+    ASSERT_TRUE(rk::catalogue::readCategoryForm(form, read, prompter));
     EXPECT_EQ(read.lateFee, Currency::fromUnits(11000));
 }
 
@@ -261,7 +261,7 @@ TEST(CategoryForm, DefaultDaysAndChargeFollowTheScheme)
         SCOPED_TRACE(testing::Message() << "scheme " << k.scheme << " defaultt " << k.defaultt);
         c.scheme = k.scheme;
         c.defaultt = k.defaultt;
-        EXPECT_EQ(catalogue::defDays(c), k.days);
-        EXPECT_EQ(catalogue::defCharge(c), k.charge);
+        EXPECT_EQ(rk::catalogue::defDays(c), k.days);
+        EXPECT_EQ(rk::catalogue::defCharge(c), k.charge);
     }
 }

@@ -6,9 +6,9 @@
 #include "itemfixture.h"
 
 using namespace itemtest;
-using catalogue::ItemDialogMode;
-using catalogue::ItemScope;
-using catalogue::ItemSearchField;
+using rk::catalogue::ItemDialogMode;
+using rk::catalogue::ItemScope;
+using rk::catalogue::ItemSearchField;
 using rk::Answer;
 using rk::Icon;
 
@@ -93,7 +93,7 @@ TEST_F(ItemChecks, SaveAndAddCopySavesTheNewItemAndOpensAnUnsavedCopy)
     it.ref = QStringLiteral(" HEAT-1 ");
     it.title = QStringLiteral("Heat");
     it.catId = cat;
-    it.state = int(catalogue::ItemState::Damaged);
+    it.state = int(rk::catalogue::ItemState::Damaged);
     it.actors = QStringLiteral("Al Pacino, Robert De Niro");
     it.format = 2;
     it.group = QStringLiteral("Catalog");
@@ -119,7 +119,7 @@ TEST_F(ItemChecks, SaveAndAddCopySavesTheNewItemAndOpensAnUnsavedCopy)
     EXPECT_EQ(copy.actors, QStringLiteral("Al Pacino, Robert De Niro"));
     EXPECT_EQ(copy.format, 2);
     EXPECT_EQ(copy.group, QStringLiteral("Catalog"));
-    EXPECT_EQ(copy.state, int(catalogue::ItemState::Active));
+    EXPECT_EQ(copy.state, int(rk::catalogue::ItemState::Active));
     EXPECT_EQ(copy.avail, QStringLiteral("Available"));
 
     // Unchanged, it is a duplicate for "Ok" and for another "Save and add copy...".
@@ -161,7 +161,7 @@ TEST_F(ItemChecks, DefaultPriceIsTheDayOfTheDefaultDaysWhateverTheScheme)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const catalogue::ItemPricing p = catalogue::itemPricing(db(), c.catId);
+        const rk::catalogue::ItemPricing p = rk::catalogue::itemPricing(db(), c.catId);
         EXPECT_EQ(p.rent, c.rent);
         EXPECT_EQ(p.days, c.days);
         EXPECT_EQ(p.category, c.category);
@@ -204,7 +204,7 @@ TEST_F(ItemCommands, NewItemRepeatsWhileAnsweredYes)
         return e.validate(ui.prompter);
     };
     ui.prompter.answer(Answer::Yes).answer(Answer::Yes);
-    catalogue::runNewItems(session(), ui);
+    rk::catalogue::runNewItems(session(), ui);
 
     EXPECT_EQ(ui.dialogsShown, 3);
     EXPECT_EQ(ui.prompter.texts(), (QStringList{QStringLiteral("Add another rental item?"),
@@ -232,8 +232,8 @@ TEST_F(ItemCommands, EditShowsTheCopyCountAndPostsOnOk)
         return true;
     };
     ui.picks = {heat, ran};
-    catalogue::runEditItem(session(), ui);
-    catalogue::runEditItem(session(), ui);
+    rk::catalogue::runEditItem(session(), ui);
+    rk::catalogue::runEditItem(session(), ui);
     EXPECT_EQ(counts, (QStringList{QStringLiteral("There are 2 items with this title."),
                                    QStringLiteral("There is only 1 item with this title.")}));
     EXPECT_EQ(count(QStringLiteral("LOCATION = 'Shelf 4'")), 2);
@@ -245,7 +245,7 @@ TEST_F(ItemCommands, EditShowsTheCopyCountAndPostsOnOk)
         return false;
     };
     ui.picks = {heat};
-    catalogue::runEditItem(session(), ui);
+    rk::catalogue::runEditItem(session(), ui);
     EXPECT_EQ(count(QStringLiteral("LOCATION = 'Back room'")), 0);
 }
 
@@ -261,7 +261,7 @@ TEST_F(ItemCommands, EditLeavesTheRentalColumnsToTheRentals)
         return true;
     };
     ui.picks = {heat};
-    catalogue::runEditItem(session(), ui);
+    rk::catalogue::runEditItem(session(), ui);
     EXPECT_EQ(count(QStringLiteral("TITLE = 'Heat (1995)' AND AVAIL = 'Due: 2026-01-07' AND LASTRENTED IS NOT NULL")),
               1);
 }
@@ -274,7 +274,7 @@ TEST_F(ItemCommands, DeleteIsRefusedWhileRentedOut)
 
     ScriptedItemUi ui;
     ui.picks = {out};
-    catalogue::runDeleteItem(session(), ui);
+    rk::catalogue::runDeleteItem(session(), ui);
     EXPECT_EQ(ui.prompter.texts(), QStringList{kRentedOut});
     EXPECT_EQ(ui.prompter.last().caption, QStringLiteral("Quorvane"));
     EXPECT_EQ(ui.prompter.last().icon, Icon::Warning);
@@ -283,9 +283,9 @@ TEST_F(ItemCommands, DeleteIsRefusedWhileRentedOut)
     ui.prompter.clear();
     ui.picks = {shelf, shelf};
     ui.prompter.answer(Answer::No).answer(Answer::Yes);
-    catalogue::runDeleteItem(session(), ui);
+    rk::catalogue::runDeleteItem(session(), ui);
     EXPECT_EQ(count(), 2);
-    catalogue::runDeleteItem(session(), ui);
+    rk::catalogue::runDeleteItem(session(), ui);
     EXPECT_EQ(ui.prompter.texts(), (QStringList{QStringLiteral("Are you sure you want to delete the selected rental item?"),
                                                 QStringLiteral("Are you sure you want to delete the selected rental item?"),
                                                 QStringLiteral("Item deleted successfully!")}));
@@ -303,7 +303,7 @@ TEST_F(ItemCommands, MassDeleteRemovesExactlyTheSameTitle)
     ScriptedItemUi ui;
     ui.picks = {a};
     ui.prompter.answer(Answer::Yes);
-    catalogue::runMassDeleteTitle(session(), ui);
+    rk::catalogue::runMassDeleteTitle(session(), ui);
     EXPECT_EQ(ui.prompter.texts(), (QStringList{QStringLiteral("Select an item with this title"),
                                                 QStringLiteral("Are you sure you want to delete all items with this title?"),
                                                 QStringLiteral("Item(s) deleted successfully!")}));
@@ -323,7 +323,7 @@ TEST_F(ItemCommands, MassDeleteIsRefusedAsAWholeWhileACopyIsOut)
 
     ScriptedItemUi ui;
     ui.picks = {a};
-    catalogue::runMassDeleteTitle(session(), ui);
+    rk::catalogue::runMassDeleteTitle(session(), ui);
     EXPECT_EQ(ui.prompter.texts(), (QStringList{QStringLiteral("Select an item with this title"), kRentedOut}));
     EXPECT_EQ(ui.prompter.last().icon, Icon::Warning);
     EXPECT_EQ(count(QStringLiteral("TITLE = 'Alien'")), 2);
@@ -333,7 +333,7 @@ TEST_F(ItemCommands, MassDeleteIsRefusedAsAWholeWhileACopyIsOut)
     ui.prompter.clear();
     ui.picks = {a};
     ui.prompter.answer(Answer::Yes);
-    catalogue::runMassDeleteTitle(session(), ui);
+    rk::catalogue::runMassDeleteTitle(session(), ui);
     EXPECT_EQ(count(QStringLiteral("TITLE = 'Alien'")), 0);
     EXPECT_EQ(count(), 1);
 }
@@ -347,7 +347,7 @@ TEST_F(ItemCommands, MovieSearchEditsTheChosenItemWithoutTouchingItsFormat)
     game.catId = cat;
     game.format = 2;
     game.state = 3;
-    catalogue::saveItem(db(), game, game);
+    rk::catalogue::saveItem(db(), game, game);
 
     ScriptedItemUi ui;
     ui.searches = {game.filmId};
@@ -359,11 +359,11 @@ TEST_F(ItemCommands, MovieSearchEditsTheChosenItemWithoutTouchingItsFormat)
         e.item().state = 0;
         return true;
     };
-    catalogue::runMovieSearch(session(), ui);
+    rk::catalogue::runMovieSearch(session(), ui);
     EXPECT_EQ(count(QStringLiteral("FORMAT = 2 AND STATE = 0")), 1);
 
     // Cancelled search: no dialog.
-    catalogue::runMovieSearch(session(), ui);
+    rk::catalogue::runMovieSearch(session(), ui);
     EXPECT_EQ(ui.dialogsShown, 1);
 }
 
@@ -371,8 +371,8 @@ TEST_F(ItemCommands, AnItemGoneMeanwhileIsReportedNotFound)
 {
     ScriptedItemUi ui;
     ui.picks = {4711, 4711};
-    catalogue::runEditItem(session(), ui);
-    catalogue::runDeleteItem(session(), ui);
+    rk::catalogue::runEditItem(session(), ui);
+    rk::catalogue::runDeleteItem(session(), ui);
     EXPECT_EQ(ui.prompter.texts(), (QStringList{QStringLiteral("Record not found"), QStringLiteral("Record not found")}));
     EXPECT_EQ(ui.dialogsShown, 0);
 }
@@ -385,13 +385,13 @@ TEST_F(ItemLookups, PickerFindsAReferenceInAnyLetterCaseWithinItsScope)
     const int forSale = addItem(QStringLiteral("Cd-8"), QStringLiteral("Ran"), std::nullopt, 1);
 
     rk::test::ScriptedPrompter p;
-    EXPECT_EQ(catalogue::pickItemByReference(db(), QStringLiteral("  aB-7 "), ItemScope::All, p), active);
-    EXPECT_EQ(catalogue::pickItemByReference(db(), QStringLiteral("CD-8"), ItemScope::ForSale, p), forSale);
+    EXPECT_EQ(rk::catalogue::pickItemByReference(db(), QStringLiteral("  aB-7 "), ItemScope::All, p), active);
+    EXPECT_EQ(rk::catalogue::pickItemByReference(db(), QStringLiteral("CD-8"), ItemScope::ForSale, p), forSale);
     EXPECT_TRUE(p.prompts().isEmpty());
 
-    EXPECT_FALSE(catalogue::pickItemByReference(db(), QStringLiteral("zz"), ItemScope::All, p));
-    EXPECT_FALSE(catalogue::pickItemByReference(db(), QStringLiteral("ab-7"), ItemScope::ForSale, p));
-    EXPECT_FALSE(catalogue::pickItemByReference(db(), QStringLiteral("x' OR '1'='1"), ItemScope::All, p));
+    EXPECT_FALSE(rk::catalogue::pickItemByReference(db(), QStringLiteral("zz"), ItemScope::All, p));
+    EXPECT_FALSE(rk::catalogue::pickItemByReference(db(), QStringLiteral("ab-7"), ItemScope::ForSale, p));
+    EXPECT_FALSE(rk::catalogue::pickItemByReference(db(), QStringLiteral("x' OR '1'='1"), ItemScope::All, p));
     ASSERT_EQ(p.prompts().size(), 3);
     EXPECT_EQ(p.prompts()[0].brief(), QStringLiteral("Quorvane|The item # you have entered does not exist!"));
     EXPECT_EQ(p.prompts()[1].brief(),
@@ -411,17 +411,17 @@ TEST_F(ItemLookups, SearchMatchesTheTypedTextLiterallyInAnyLetterCase)
 
     auto titles = [&](ItemScope scope, ItemSearchField field, const QString& text) {
         QStringList out;
-        for (const auto& row : catalogue::searchItems(db(), scope, field, text))
+        for (const auto& row : rk::catalogue::searchItems(db(), scope, field, text))
             out << row.title;
         return out;
     };
     // The window's way: the scope read once, then narrowed in memory.
     auto titlesInMemory = [&](ItemScope scope, ItemSearchField field, const QString& text) {
         db::SearchIndex index;
-        catalogue::loadItemSearch(db(), scope, index);
+        rk::catalogue::loadItemSearch(db(), scope, index);
         QStringList out;
-        for (const int row : catalogue::findItems(index, field, text))
-            out << catalogue::itemSearchRow(index, row).title;
+        for (const int row : rk::catalogue::findItems(index, field, text))
+            out << rk::catalogue::itemSearchRow(index, row).title;
         return out;
     };
     struct Case {
@@ -489,8 +489,8 @@ TEST_F(ItemLookups, InMemorySearchListsWhatTheStoreListsInTheStoresOrder)
     store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, STATE) VALUES (99, 'R0', 0)")); // no title
 
     db::SearchIndex index;
-    catalogue::loadItemSearch(db(), ItemScope::All, index);
-    const auto refs = [](const QList<catalogue::ItemSearchRow>& rows) {
+    rk::catalogue::loadItemSearch(db(), ItemScope::All, index);
+    const auto refs = [](const QList<rk::catalogue::ItemSearchRow>& rows) {
         QStringList out;
         for (const auto& r : rows)
             out << r.ref;
@@ -499,7 +499,7 @@ TEST_F(ItemLookups, InMemorySearchListsWhatTheStoreListsInTheStoresOrder)
     const auto refsInMemory = [&](const std::vector<int>& rows) {
         QStringList out;
         for (const int r : rows)
-            out << catalogue::itemSearchRow(index, r).ref;
+            out << rk::catalogue::itemSearchRow(index, r).ref;
         return out;
     };
     for (const ItemSearchField field : {ItemSearchField::Title, ItemSearchField::Actors, ItemSearchField::Ref}) {
@@ -507,31 +507,31 @@ TEST_F(ItemLookups, InMemorySearchListsWhatTheStoreListsInTheStoresOrder)
                                     QStringLiteral("%B_"), QStringLiteral("'"), QString::fromUtf8("\xF0\x9F\x8E\xAC"),
                                     QStringLiteral("K\\S")}) {
             SCOPED_TRACE(QStringLiteral("field %1, text '%2'").arg(int(field)).arg(text).toStdString());
-            EXPECT_EQ(refsInMemory(catalogue::findItems(index, field, text)),
-                      refs(catalogue::searchItems(db(), ItemScope::All, field, text)));
+            EXPECT_EQ(refsInMemory(rk::catalogue::findItems(index, field, text)),
+                      refs(rk::catalogue::searchItems(db(), ItemScope::All, field, text)));
         }
     }
-    EXPECT_EQ(refsInMemory(catalogue::findItems(index, ItemSearchField::Title, QString())).first(), QStringLiteral("R0"));
+    EXPECT_EQ(refsInMemory(rk::catalogue::findItems(index, ItemSearchField::Title, QString())).first(), QStringLiteral("R0"));
     // Nothing read (the store failed): nothing listed.
-    EXPECT_TRUE(catalogue::findItems(db::SearchIndex(), ItemSearchField::Title, QStringLiteral("a")).empty());
+    EXPECT_TRUE(rk::catalogue::findItems(db::SearchIndex(), ItemSearchField::Title, QStringLiteral("a")).empty());
 }
 
 TEST_F(ItemLookups, SearchOkChecksAvailabilityOnlyWhenAsked)
 {
-    catalogue::ItemSearchRow out{1, QStringLiteral("O1"), QStringLiteral("Out"), {}, {}, {},
+    rk::catalogue::ItemSearchRow out{1, QStringLiteral("O1"), QStringLiteral("Out"), {}, {}, {},
                                  QStringLiteral("Due: 2026-01-07 11:00 PM")};
-    catalogue::ItemSearchRow sale = out;
+    rk::catalogue::ItemSearchRow sale = out;
     sale.avail = QStringLiteral("For Sale");
     rk::test::ScriptedPrompter p;
-    EXPECT_FALSE(catalogue::acceptItemChoice(nullptr, {}, p));
-    EXPECT_FALSE(catalogue::acceptItemChoice(&out, {ItemScope::All, true}, p));
+    EXPECT_FALSE(rk::catalogue::acceptItemChoice(nullptr, {}, p));
+    EXPECT_FALSE(rk::catalogue::acceptItemChoice(&out, {ItemScope::All, true}, p));
     EXPECT_EQ(p.texts(), (QStringList{QStringLiteral("No item Selected"), QStringLiteral("Rental item is not available")}));
     EXPECT_EQ(p.last().caption, QStringLiteral("item"));
     EXPECT_EQ(p.last().icon, Icon::Warning);
 
     p.clear();
-    EXPECT_EQ(catalogue::acceptItemChoice(&out, {}, p)->ref, QStringLiteral("O1"));
-    EXPECT_EQ(catalogue::acceptItemChoice(&sale, {ItemScope::All, true}, p)->filmId, 1);
+    EXPECT_EQ(rk::catalogue::acceptItemChoice(&out, {}, p)->ref, QStringLiteral("O1"));
+    EXPECT_EQ(rk::catalogue::acceptItemChoice(&sale, {ItemScope::All, true}, p)->filmId, 1);
     EXPECT_TRUE(p.prompts().isEmpty());
 }
 
@@ -546,10 +546,10 @@ TEST_F(ItemStore, CopiesOfAnEmptyTitleAreNotTheUntitledItems)
     store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE) VALUES (3, 'C', '')"));
     store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE) VALUES (4, 'D', 'Alien')"));
     store.exec(QStringLiteral("INSERT INTO INVENTORY (FILMID, REF, TITLE) VALUES (5, 'E', 'alien')"));
-    EXPECT_EQ(catalogue::countCopies(store.db(), QString()), 1);
-    EXPECT_EQ(catalogue::countCopies(store.db(), QStringLiteral("Alien")), 1);
+    EXPECT_EQ(rk::catalogue::countCopies(store.db(), QString()), 1);
+    EXPECT_EQ(rk::catalogue::countCopies(store.db(), QStringLiteral("Alien")), 1);
     store.exec(QStringLiteral("INSERT INTO FILMLOG (TRANSID, FILMID, RETURNED) VALUES (1, 1, 0)"));
-    EXPECT_FALSE(catalogue::anyCopyRentedOut(store.db(), QString()));
+    EXPECT_FALSE(rk::catalogue::anyCopyRentedOut(store.db(), QString()));
 }
 
 } // namespace
@@ -562,8 +562,8 @@ namespace {
 TEST_F(ItemStore, EditsAtTwoCountersNeverLoseAChange)
 {
     const int filmId = addItem(QStringLiteral("R1"), QStringLiteral("Alien"));
-    auto first = catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
-    auto second = catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
+    auto first = rk::catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
+    auto second = rk::catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
     ASSERT_TRUE(first && second);
 
     first->item().location = QStringLiteral("Shelf 4");
@@ -571,17 +571,17 @@ TEST_F(ItemStore, EditsAtTwoCountersNeverLoseAChange)
     ASSERT_EQ(first->save(), db::RowChange::Saved);
     second->item().title = QStringLiteral("Aliens");
     ASSERT_EQ(second->save(), db::RowChange::Saved);
-    auto stored = catalogue::loadItem(db(), filmId);
+    auto stored = rk::catalogue::loadItem(db(), filmId);
     EXPECT_EQ(stored->location, QStringLiteral("Shelf 4"));
     EXPECT_EQ(stored->title, QStringLiteral("Aliens"));
     EXPECT_EQ(stored->costPrice, money::Currency::fromUnits(98765432109876LL));
 
-    auto third = catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
+    auto third = rk::catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
     first->item().location = QStringLiteral("Shelf 9"); // first is now current
     ASSERT_EQ(first->save(), db::RowChange::Saved);
     third->item().location = QStringLiteral("Back room"); // loaded "Shelf 4"
     EXPECT_EQ(third->save(), db::RowChange::ChangedElsewhere);
-    EXPECT_EQ(catalogue::loadItem(db(), filmId)->location, QStringLiteral("Shelf 9"));
+    EXPECT_EQ(rk::catalogue::loadItem(db(), filmId)->location, QStringLiteral("Shelf 9"));
 
     store.exec(QStringLiteral("DELETE FROM INVENTORY WHERE FILMID = %1").arg(filmId));
     first->item().comment = QStringLiteral("gone?");

@@ -13,31 +13,31 @@
 
 namespace itemtest {
 
-using catalogue::ItemEditor;
-using catalogue::ItemRecord;
+using rk::catalogue::ItemEditor;
+using rk::catalogue::ItemRecord;
 
 // Messages and questions go to the scripted prompter; picks and searches
 // come from queues (an empty queue is a cancel); the dialog is a function.
-class ScriptedItemUi : public catalogue::ItemUi {
+class ScriptedItemUi : public rk::catalogue::ItemUi {
 public:
     rk::test::ScriptedPrompter prompter;
     std::deque<int> picks;
     std::deque<int> searches;
     std::function<bool(ItemEditor&)> dialog = [](ItemEditor&) { return false; };
     int dialogsShown = 0;
-    QList<catalogue::ItemScope> pickedScopes;
+    QList<rk::catalogue::ItemScope> pickedScopes;
 
     void message(const QString& c, const QString& t, rk::Icon i) override { prompter.message(c, t, i); }
     rk::Answer ask(const QString& c, const QString& t, rk::Icon i, rk::Answers b) override
     {
         return prompter.ask(c, t, i, b);
     }
-    int pickItem(catalogue::ItemScope scope) override
+    int pickItem(rk::catalogue::ItemScope scope) override
     {
         pickedScopes << scope;
         return take(picks);
     }
-    int searchItem(const catalogue::ItemSearchOptions&) override { return take(searches); }
+    int searchItem(const rk::catalogue::ItemSearchOptions&) override { return take(searches); }
     bool editItem(ItemEditor& editor) override
     {
         ++dialogsShown;
@@ -86,7 +86,7 @@ protected:
         r.catId = catId;
         r.state = state;
         r.actors = actors;
-        catalogue::saveItem(db(), r, r);
+        rk::catalogue::saveItem(db(), r, r);
         return r.filmId;
     }
 

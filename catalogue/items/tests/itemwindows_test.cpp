@@ -16,8 +16,8 @@
 #include <QTimer>
 
 using namespace itemtest;
-using catalogue::ItemDialog;
-using catalogue::ItemSearchDialog;
+using rk::catalogue::ItemDialog;
+using rk::catalogue::ItemSearchDialog;
 
 class ItemWindows : public ItemStore {};
 
@@ -91,13 +91,13 @@ TEST_F(ItemWindows, EditDialogShowsTheCopyCountAndMovieSearchKeepsTheFormat)
     const int a = addItem(QStringLiteral("A1"), QStringLiteral("Alien"), cat);
     addItem(QStringLiteral("A2"), QStringLiteral("Alien"), cat);
 
-    auto edit = ItemEditor::existing(session(), a, catalogue::ItemDialogMode::Edit);
+    auto edit = ItemEditor::existing(session(), a, rk::catalogue::ItemDialogMode::Edit);
     ItemDialog editDialog(*edit);
     EXPECT_FALSE(editDialog.copyCountLabel()->isHidden());
     EXPECT_EQ(editDialog.copyCountLabel()->text(), QStringLiteral("There are 2 items with this title."));
     EXPECT_TRUE(editDialog.formatBox()->isEnabled());
 
-    auto search = ItemEditor::existing(session(), a, catalogue::ItemDialogMode::MovieSearch);
+    auto search = ItemEditor::existing(session(), a, rk::catalogue::ItemDialogMode::MovieSearch);
     ItemDialog searchDialog(*search);
     EXPECT_TRUE(searchDialog.copyCountLabel()->isHidden());
     EXPECT_FALSE(searchDialog.formatBox()->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(ItemWindows, SearchWindowFiltersAsTheWorkerTypes)
     store.exec(QStringLiteral("UPDATE INVENTORY SET AVAIL = 'Due: 2026-01-07' WHERE FILMID = %1").arg(out));
 
     rk::test::ScriptedPrompter p;
-    ItemSearchDialog dialog(session(), {catalogue::ItemScope::All, true}, nullptr, &p);
+    ItemSearchDialog dialog(session(), {rk::catalogue::ItemScope::All, true}, nullptr, &p);
     EXPECT_EQ(dialog.fieldBox()->currentText(), QStringLiteral("Title"));
     EXPECT_EQ(dialog.rowCount(), 3);
     QTest::keyClicks(dialog.searchEdit(), QStringLiteral("HEATH"));
@@ -141,7 +141,7 @@ TEST_F(ItemWindows, SearchWindowFiltersAsTheWorkerTypes)
 TEST_F(ItemWindows, PickerF2FillsTheBoxAndOkLooksItUp)
 {
     QStringList looked;
-    catalogue::ReferencePicker picker(
+    rk::catalogue::ReferencePicker picker(
         [&](const QString& typed) -> std::optional<int> {
             looked << typed;
             return typed == QStringLiteral("R-9") ? std::optional<int>(9) : std::nullopt;
@@ -165,27 +165,27 @@ TEST_F(ItemWindows, PickItemReferenceReturnsTheTypedItemsKey)
     const int forSale = addItem(QStringLiteral("B1"), QStringLiteral("Blade Runner"), std::nullopt, 1);
     auto typeAndOk = [](const QString& ref) {
         QTimer::singleShot(0, [ref] {
-            auto* picker = qobject_cast<catalogue::ReferencePicker*>(QApplication::activeModalWidget());
+            auto* picker = qobject_cast<rk::catalogue::ReferencePicker*>(QApplication::activeModalWidget());
             ASSERT_NE(picker, nullptr);
             picker->referenceEdit()->setText(ref);
             picker->okButton()->click();
         });
     };
     typeAndOk(QStringLiteral(" b1 "));
-    EXPECT_EQ(catalogue::pickItemReference(session(), nullptr, catalogue::ItemScope::ForSale), forSale);
+    EXPECT_EQ(rk::catalogue::pickItemReference(session(), nullptr, rk::catalogue::ItemScope::ForSale), forSale);
 
     QTimer::singleShot(0, [] {
-        auto* picker = qobject_cast<catalogue::ReferencePicker*>(QApplication::activeModalWidget());
+        auto* picker = qobject_cast<rk::catalogue::ReferencePicker*>(QApplication::activeModalWidget());
         ASSERT_NE(picker, nullptr);
         picker->reject();
     });
-    EXPECT_EQ(catalogue::pickItemReference(session(), nullptr), -1);
+    EXPECT_EQ(rk::catalogue::pickItemReference(session(), nullptr), -1);
 }
 
 TEST(ItemCommandRegistry, RegistersEveryRentalItemCommand)
 {
     rk::CommandRegistry registry;
-    catalogue::registerItemCommands(registry);
+    rk::catalogue::registerItemCommands(registry);
     for (rk::Command c : {rk::Command::NewItem, rk::Command::EditItem, rk::Command::DeleteItem,
                           rk::Command::MassDeleteTitle, rk::Command::MovieSearch})
         EXPECT_TRUE(registry.has(c));

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-using catalogue::Member;
-using catalogue::MemberMode;
-using catalogue::MemberStore;
+using rk::catalogue::Member;
+using rk::catalogue::MemberMode;
+using rk::catalogue::MemberStore;
 using membertest::addMember;
 using membertest::addRental;
 using membertest::ScriptedMemberPrompter;
@@ -179,12 +179,12 @@ TEST_F(MemberTest, StandingCountsOnlyTheMembersOpenLinesAndThoseDueByTheClock)
     addRental(store, 4, 1, 1, QStringLiteral("2026-03-01 23:00:00")); // returned
     addRental(store, 5, 2, 0, QStringLiteral("2026-03-01 23:00:00")); // someone else's
 
-    const catalogue::MemberStanding s = catalogue::memberStanding(store.db(), 1, store.session().now());
+    const rk::catalogue::MemberStanding s = rk::catalogue::memberStanding(store.db(), 1, store.session().now());
     EXPECT_EQ(s.currentRentals, 3);
     EXPECT_EQ(s.dueRentals, 2);
     EXPECT_EQ(s.balance, Currency::fromUnits(-125000));
 
-    const catalogue::MemberStanding none = catalogue::memberStanding(store.db(), 99, store.session().now());
+    const rk::catalogue::MemberStanding none = rk::catalogue::memberStanding(store.db(), 99, store.session().now());
     EXPECT_EQ(none.currentRentals, 0);
     EXPECT_EQ(none.dueRentals, 0);
 }
@@ -217,7 +217,7 @@ TEST_F(MemberTest, DeleteChecksInOrderAndTakesThePointsRowAlong)
         ui.picks.push_back(subsid);
         if (c.expectDeleted)
             ui.script.answer(Answer::Yes);
-        EXPECT_EQ(catalogue::deleteCustomer(store.session(), ui), c.expectDeleted);
+        EXPECT_EQ(rk::catalogue::deleteCustomer(store.session(), ui), c.expectDeleted);
         EXPECT_EQ(ui.script.last().brief(), c.expected);
         EXPECT_EQ(ui.script.prompts().size(), 1);
         const int left = count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE SUBSID = %1").arg(subsid));
@@ -231,8 +231,8 @@ TEST_F(MemberTest, DeleteChecksInOrderAndTakesThePointsRowAlong)
     ScriptedMemberPrompter ui;
     ui.picks = {500, -1};
     ui.script.answer(Answer::No);
-    EXPECT_FALSE(catalogue::deleteCustomer(store.session(), ui));
-    EXPECT_FALSE(catalogue::deleteCustomer(store.session(), ui));
+    EXPECT_FALSE(rk::catalogue::deleteCustomer(store.session(), ui));
+    EXPECT_FALSE(rk::catalogue::deleteCustomer(store.session(), ui));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE SUBSID = 500")), 1);
 }
 
@@ -250,7 +250,7 @@ TEST_F(MemberTest, NewCustomerRepeatsWhileAnsweredYesAndCancelAsksNothing)
     ui.edits.push_back([](Member&, MemberMode) { return false; }); // third window cancelled
     ui.script.answer(Answer::Yes).answer(Answer::Yes);
 
-    EXPECT_EQ(catalogue::newCustomers(store.session(), ui), 2);
+    EXPECT_EQ(rk::catalogue::newCustomers(store.session(), ui), 2);
     EXPECT_EQ(ui.editCalls, 3);
     EXPECT_EQ(suggested, (QStringList{"1", "2"}));
     EXPECT_EQ(ui.script.texts(), (QStringList{"Add another customer?", "Add another customer?"}));
@@ -265,7 +265,7 @@ TEST_F(MemberTest, NewCustomerRepeatsWhileAnsweredYesAndCancelAsksNothing)
         return true;
     });
     once.script.answer(Answer::No);
-    EXPECT_EQ(catalogue::newCustomers(store.session(), once), 1);
+    EXPECT_EQ(rk::catalogue::newCustomers(store.session(), once), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS")), 3);
 }
 
@@ -280,7 +280,7 @@ TEST_F(MemberTest, FailedPostLeavesNoMemberAndIsShown)
     store.exec(QStringLiteral("CREATE EXCEPTION E_TEST 'points refused'"));
     store.exec(QStringLiteral("CREATE TRIGGER POINTS_REFUSE FOR POINTS BEFORE INSERT AS BEGIN "
                               "EXCEPTION E_TEST; END"));
-    EXPECT_EQ(catalogue::newCustomers(store.session(), ui), 0);
+    EXPECT_EQ(rk::catalogue::newCustomers(store.session(), ui), 0);
     EXPECT_EQ(ui.script.last().caption, QStringLiteral("Reel Keeper"));
     EXPECT_TRUE(ui.script.lastText().contains(QStringLiteral("points refused")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS")), 0);
@@ -300,12 +300,12 @@ TEST_F(MemberTest, EditCustomerStoresOnOkOnly)
         m.lastName = QStringLiteral("Stored");
         return true;
     });
-    EXPECT_FALSE(catalogue::editCustomer(store.session(), ui));
+    EXPECT_FALSE(rk::catalogue::editCustomer(store.session(), ui));
     EXPECT_TRUE(store.scalar(QStringLiteral("SELECT LASTNAME FROM SUBSCRIBERS WHERE SUBSID = 3")).isNull());
-    EXPECT_TRUE(catalogue::editCustomer(store.session(), ui));
+    EXPECT_TRUE(rk::catalogue::editCustomer(store.session(), ui));
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT LASTNAME FROM SUBSCRIBERS WHERE SUBSID = 3")).toString(),
               QStringLiteral("Stored"));
-    EXPECT_FALSE(catalogue::editCustomer(store.session(), ui)); // pick cancelled
+    EXPECT_FALSE(rk::catalogue::editCustomer(store.session(), ui)); // pick cancelled
     EXPECT_EQ(ui.editCalls, 2);
 }
 
@@ -314,13 +314,13 @@ TEST_F(MemberTest, NumberLookupIgnoresCaseAndBlanksAndTakesTextLiterally)
     addMember(store, 1, QStringLiteral("Ab-7"));
     addMember(store, 2, QStringLiteral("O''Hara"));
     addMember(store, 3, QStringLiteral("1%"));
-    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("  aB-7 ")), 1);
-    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("o'hara")), 2);
-    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("1%")), 3);
-    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("1")), std::nullopt);
-    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QStringLiteral("' or 1=1 --")), std::nullopt);
-    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QString()), std::nullopt);
-    EXPECT_EQ(catalogue::findMemberByNumber(store.db(), QString(300, QLatin1Char('x'))), std::nullopt);
+    EXPECT_EQ(rk::catalogue::findMemberByNumber(store.db(), QStringLiteral("  aB-7 ")), 1);
+    EXPECT_EQ(rk::catalogue::findMemberByNumber(store.db(), QStringLiteral("o'hara")), 2);
+    EXPECT_EQ(rk::catalogue::findMemberByNumber(store.db(), QStringLiteral("1%")), 3);
+    EXPECT_EQ(rk::catalogue::findMemberByNumber(store.db(), QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(rk::catalogue::findMemberByNumber(store.db(), QStringLiteral("' or 1=1 --")), std::nullopt);
+    EXPECT_EQ(rk::catalogue::findMemberByNumber(store.db(), QString()), std::nullopt);
+    EXPECT_EQ(rk::catalogue::findMemberByNumber(store.db(), QString(300, QLatin1Char('x'))), std::nullopt);
 }
 
 TEST_F(MemberTest, SearchFindsQuotesPercentAndUnderscoreLiterallyInFieldOrder)
@@ -334,19 +334,19 @@ TEST_F(MemberTest, SearchFindsQuotesPercentAndUnderscoreLiterallyInFieldOrder)
     addMember(store, 7, QStringLiteral("16"), "0", QStringLiteral("back\\slash"));
     addMember(store, 8, QStringLiteral("17"), "0", QStringLiteral("ann"));
 
-    using F = catalogue::MemberSearchField;
+    using F = rk::catalogue::MemberSearchField;
     // The search window reads the members once and narrows them in memory:
     // it lists what the store lists.
     db::SearchIndex index;
-    catalogue::loadMemberSearch(store.db(), index);
+    rk::catalogue::loadMemberSearch(store.db(), index);
     const auto ids = [&](F field, const QString& text) {
-        db::Query q = catalogue::searchMembers(store.db(), field, text);
+        db::Query q = rk::catalogue::searchMembers(store.db(), field, text);
         QStringList fromStore;
         while (q.next())
             fromStore << q.text(QStringLiteral("ID"));
         QStringList inMemory;
-        for (const int row : catalogue::findMembers(index, field, text))
-            inMemory << index.text(row, catalogue::kMemberIdColumn);
+        for (const int row : rk::catalogue::findMembers(index, field, text))
+            inMemory << index.text(row, rk::catalogue::kMemberIdColumn);
         EXPECT_EQ(inMemory, fromStore) << text.toStdString();
         return inMemory;
     };
@@ -374,7 +374,7 @@ TEST(MemberPicture, FoundItselfOrByNameInThePictureFolder)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    using catalogue::memberPictureFile;
+    using rk::catalogue::memberPictureFile;
     EXPECT_EQ(memberPictureFile(here, pics), here);
     EXPECT_EQ(memberPictureFile(QStringLiteral("C:\\Store\\pics\\cust7.bmp"), pics), pics + QStringLiteral("cust7.bmp"));
     EXPECT_EQ(memberPictureFile(QStringLiteral("/other/pics/cust7.bmp"), pics), pics + QStringLiteral("cust7.bmp"));
@@ -382,7 +382,7 @@ TEST(MemberPicture, FoundItselfOrByNameInThePictureFolder)
     EXPECT_EQ(memberPictureFile(QStringLiteral("/other/pics/cust8.bmp"), pics), QString());
     EXPECT_EQ(memberPictureFile(QStringLiteral("C:\\Store\\pics\\"), pics), QString());
     EXPECT_EQ(memberPictureFile(QString(), pics), QString());
-    EXPECT_EQ(catalogue::capturedPictureFile(pics, QStringLiteral(" 00042 ")), pics + QStringLiteral("cust00042.bmp"));
+    EXPECT_EQ(rk::catalogue::capturedPictureFile(pics, QStringLiteral(" 00042 ")), pics + QStringLiteral("cust00042.bmp"));
 }
 
 // A store written by the previous program keeps Windows-1252 bytes in
@@ -393,7 +393,7 @@ TEST(MemberOlderStore, EightBitTextsRoundTripThroughAnEdit)
     EXPECT_EQ(store.db().encoding(), db::TextEncoding::Windows1252);
     store.exec(QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID, FIRSTNAME, LASTNAME, ADDRESS) "
                               "VALUES (5, 'M5', x'4A6F73E9', x'4DFC6C6C6572', x'53747261DF652031')"));
-    catalogue::MemberStore members(store.session());
+    rk::catalogue::MemberStore members(store.session());
     auto m = members.find(5);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->firstName + QLatin1Char(' ') + m->lastName, QStringLiteral("José Müller"));
@@ -460,12 +460,12 @@ TEST_F(MemberTest, EditsAtTwoCountersNeverLoseAChange)
 TEST_F(MemberTest, DeleteRechecksUnderTheMembersLock)
 {
     addMember(store, 4, QStringLiteral("M4"));
-    EXPECT_EQ(members.saveRemoval(99), catalogue::kMemberNotFound);
+    EXPECT_EQ(members.saveRemoval(99), rk::catalogue::kMemberNotFound);
     addRental(store, 70, 4, 0, QStringLiteral("2026-01-09"));
-    EXPECT_EQ(members.saveRemoval(4), catalogue::kMemberItemsOut);
+    EXPECT_EQ(members.saveRemoval(4), rk::catalogue::kMemberItemsOut);
     store.exec(QStringLiteral("UPDATE FILMLOG SET RETURNED = 1"));
     store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET ACCBAL = -1 WHERE SUBSID = 4"));
-    EXPECT_EQ(members.saveRemoval(4), catalogue::kMemberOwes);
+    EXPECT_EQ(members.saveRemoval(4), rk::catalogue::kMemberOwes);
     store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET ACCBAL = 0 WHERE SUBSID = 4"));
     EXPECT_TRUE(members.saveRemoval(4).isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE SUBSID = 4")), 0);

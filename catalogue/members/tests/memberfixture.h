@@ -40,10 +40,10 @@ inline void addRental(rk::test::TestStore& store, int transId, int subsid, int r
 }
 
 // The Customers commands' windows, scripted.
-class ScriptedMemberPrompter : public rk::Forwarding<catalogue::MemberPrompter> {
+class ScriptedMemberPrompter : public rk::Forwarding<rk::catalogue::MemberPrompter> {
 public:
-    ScriptedMemberPrompter() : rk::Forwarding<catalogue::MemberPrompter>(script) {}
-    using Edit = std::function<bool(catalogue::Member&, catalogue::MemberMode)>;
+    ScriptedMemberPrompter() : rk::Forwarding<rk::catalogue::MemberPrompter>(script) {}
+    using Edit = std::function<bool(rk::catalogue::Member&, rk::catalogue::MemberMode)>;
 
     rk::test::ScriptedPrompter script;
     std::deque<int> picks;
@@ -60,7 +60,7 @@ public:
         picks.pop_front();
         return p;
     }
-    bool editMember(catalogue::Member& m, catalogue::MemberMode mode) override
+    bool editMember(rk::catalogue::Member& m, rk::catalogue::MemberMode mode) override
     {
         ++editCalls;
         if (edits.empty()) {

@@ -18,12 +18,12 @@
 
 #include <gtest/gtest.h>
 
-using catalogue::Member;
-using catalogue::MemberMode;
-using catalogue::MemberNumberDialog;
-using catalogue::MemberSearchDialog;
-using catalogue::MemberStore;
-using catalogue::MemberWindow;
+using rk::catalogue::Member;
+using rk::catalogue::MemberMode;
+using rk::catalogue::MemberNumberDialog;
+using rk::catalogue::MemberSearchDialog;
+using rk::catalogue::MemberStore;
+using rk::catalogue::MemberWindow;
 using membertest::addMember;
 using membertest::addRental;
 using rk::test::ScriptedPrompter;
@@ -159,7 +159,7 @@ TEST(MemberPickers, CustomerCommandsAreRegisteredAndRefusedWithoutTheMembersRigh
     TestStore store;
     ScriptedPrompter prompter;
     rk::CommandRegistry registry;
-    catalogue::registerMemberCommands(registry);
+    rk::catalogue::registerMemberCommands(registry);
     store.session().login.rights[int(rk::Right::Members)] = false;
     rk::CommandContext ctx{store.session(), nullptr, prompter};
     for (rk::Command c : {rk::Command::NewCustomer, rk::Command::EditCustomer, rk::Command::DeleteCustomer}) {
@@ -188,12 +188,12 @@ TEST(MemberWindow, ModifyChecksTheAccountsRightThenShowsTheNewBalance)
     ScriptedPrompter prompter;
     addMember(store, 3, QStringLiteral("C3"), QStringLiteral("2"));
     int ledgerOpened = 0;
-    catalogue::MemberWindowHooks hooks;
+    rk::catalogue::MemberWindowHooks hooks;
     hooks.ledger = [&](rk::Session& s, int subsid, QWidget*) {
         ++ledgerOpened;
         db::execDirect(s.db, QStringLiteral("UPDATE SUBSCRIBERS SET ACCBAL = -7.25 WHERE SUBSID = %1").arg(subsid));
     };
-    catalogue::setMemberWindowHooks(hooks);
+    rk::catalogue::setMemberWindowHooks(hooks);
 
     const Member m = *MemberStore(store.session()).find(3);
     {
@@ -213,5 +213,5 @@ TEST(MemberWindow, ModifyChecksTheAccountsRightThenShowsTheNewBalance)
     window.modifyButton()->click();
     EXPECT_EQ(ledgerOpened, 1);
     EXPECT_EQ(window.balanceLabel()->text(), QStringLiteral("-7.25"));
-    catalogue::setMemberWindowHooks({});
+    rk::catalogue::setMemberWindowHooks({});
 }

@@ -13,16 +13,16 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using catalogue::ProductEditor;
-using catalogue::ProductRecord;
-using catalogue::ProductSearchField;
-using catalogue::ProductSearchMode;
+using rk::catalogue::ProductEditor;
+using rk::catalogue::ProductRecord;
+using rk::catalogue::ProductSearchField;
+using rk::catalogue::ProductSearchMode;
 using rk::Answer;
 using rk::Icon;
 
 namespace {
 
-class ScriptedProductUi : public catalogue::ProductUi {
+class ScriptedProductUi : public rk::catalogue::ProductUi {
 public:
     rk::test::ScriptedPrompter prompter;
     std::deque<int> picks;
@@ -55,14 +55,14 @@ protected:
     int addProduct(const QString& id, const QString& name, int stock = 5, const QString& category = {},
                    const QString& supplier = {})
     {
-        ProductRecord p = catalogue::newProductRecord(db());
+        ProductRecord p = rk::catalogue::newProductRecord(db());
         p.id = id;
         p.name = name;
         p.stockLevel = stock;
         p.category = category;
         p.supplier = supplier;
         p.price = money::Currency::fromUnits(25000);
-        catalogue::saveProduct(db(), p, p);
+        rk::catalogue::saveProduct(db(), p, p);
         return p.prodId;
     }
     int count(const QString& where = QStringLiteral("1=1"))
@@ -153,7 +153,7 @@ TEST_F(Products, NewProductRepeatsWhileAnsweredYes)
         return e.validate(ui.prompter);
     };
     ui.prompter.answer(Answer::Yes);
-    catalogue::runNewProducts(session(), ui);
+    rk::catalogue::runNewProducts(session(), ui);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(ui.prompter.texts(), QStringList{QStringLiteral("Add another product?")});
     EXPECT_EQ(ui.prompter.last().caption, QStringLiteral("Quorvane"));
@@ -172,9 +172,9 @@ TEST_F(Products, DeletingAProductOnPastSalesRemovesOnlyTheProductRow)
     ScriptedProductUi ui;
     ui.picks = {cola, cola};
     ui.prompter.answer(Answer::No).answer(Answer::Yes);
-    catalogue::runDeleteProduct(session(), ui);
+    rk::catalogue::runDeleteProduct(session(), ui);
     EXPECT_EQ(count(), 1);
-    catalogue::runDeleteProduct(session(), ui);
+    rk::catalogue::runDeleteProduct(session(), ui);
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(ui.prompter.prompts().size(), 2);
     EXPECT_EQ(ui.prompter.last().brief(), QStringLiteral("QuorVane|Are you sure you want to delete the selected product?"));
@@ -191,13 +191,13 @@ TEST_F(Products, EditPostsOnOkOnly)
         e.product().supplier = QStringLiteral("Fizz Ltd");
         return false;
     };
-    catalogue::runEditProduct(session(), ui);
+    rk::catalogue::runEditProduct(session(), ui);
     EXPECT_EQ(count(QStringLiteral("SUPPLIER IS NOT NULL")), 0);
     ui.dialog = [&](ProductEditor& e) {
         e.product().supplier = QStringLiteral("Fizz Ltd");
         return e.validate(ui.prompter);
     };
-    catalogue::runEditProduct(session(), ui);
+    rk::catalogue::runEditProduct(session(), ui);
     EXPECT_EQ(count(QStringLiteral("SUPPLIER = 'Fizz Ltd'")), 1);
     EXPECT_TRUE(ui.prompter.prompts().isEmpty());
 }
@@ -205,22 +205,22 @@ TEST_F(Products, EditPostsOnOkOnly)
 TEST_F(Products, SearchWindowRefusesAProductWithoutStockInModeOneOnly)
 {
     addProduct(QStringLiteral("GUM"), QStringLiteral("Gum"), 0);
-    const auto rows = catalogue::searchProducts(db(), ProductSearchField::Name, QStringLiteral("GU"));
+    const auto rows = rk::catalogue::searchProducts(db(), ProductSearchField::Name, QStringLiteral("GU"));
     ASSERT_EQ(rows.size(), 1);
 
     rk::test::ScriptedPrompter p;
-    EXPECT_FALSE(catalogue::acceptProductChoice(&rows[0], ProductSearchMode::Sale, p));
+    EXPECT_FALSE(rk::catalogue::acceptProductChoice(&rows[0], ProductSearchMode::Sale, p));
     EXPECT_EQ(p.last().brief(), QStringLiteral("item|Stock level for this item is 0!"));
     EXPECT_EQ(p.last().icon, Icon::Warning);
 
-    const auto chosen = catalogue::acceptProductChoice(&rows[0], ProductSearchMode::Picker, p);
+    const auto chosen = rk::catalogue::acceptProductChoice(&rows[0], ProductSearchMode::Picker, p);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->id, QStringLiteral("GUM"));
     EXPECT_EQ(chosen->stockLevel, 0);
 
     for (ProductSearchMode mode : {ProductSearchMode::Sale, ProductSearchMode::Picker}) {
         p.clear();
-        EXPECT_FALSE(catalogue::acceptProductChoice(nullptr, mode, p));
+        EXPECT_FALSE(rk::catalogue::acceptProductChoice(nullptr, mode, p));
         EXPECT_EQ(p.texts(), QStringList{QStringLiteral("No item Selected")});
     }
 }
@@ -232,7 +232,7 @@ TEST_F(Products, SearchMatchesTheTypedTextLiterally)
     addProduct(QStringLiteral("B_1"), QStringLiteral("Bag"), 1, {}, QStringLiteral("o'neil & sons"));
     auto names = [&](ProductSearchField f, const QString& t) {
         QStringList out;
-        for (const auto& r : catalogue::searchProducts(db(), f, t))
+        for (const auto& r : rk::catalogue::searchProducts(db(), f, t))
             out << r.name;
         return out;
     };
@@ -247,9 +247,9 @@ TEST_F(Products, PickerFindsAReferenceInAnyLetterCase)
 {
     const int cola = addProduct(QStringLiteral("Cola-1"), QStringLiteral("Cola"));
     rk::test::ScriptedPrompter p;
-    EXPECT_EQ(catalogue::pickProductByReference(db(), QStringLiteral(" COLA-1 "), p), cola);
+    EXPECT_EQ(rk::catalogue::pickProductByReference(db(), QStringLiteral(" COLA-1 "), p), cola);
     EXPECT_TRUE(p.prompts().isEmpty());
-    EXPECT_FALSE(catalogue::pickProductByReference(db(), QStringLiteral("cola"), p));
+    EXPECT_FALSE(rk::catalogue::pickProductByReference(db(), QStringLiteral("cola"), p));
     EXPECT_EQ(p.last().brief(), QStringLiteral("Quorvane|The item # you have entered does not exist!"));
     EXPECT_EQ(p.last().icon, Icon::Warning);
 }
@@ -299,7 +299,7 @@ namespace {
 TEST_F(Products, EditNeverUndoesAnotherCountersStockChange)
 {
     const int prodId = addProduct(QStringLiteral("P1"), QStringLiteral("Popcorn"), 10);
-    auto editor = catalogue::ProductEditor::existing(session(), prodId);
+    auto editor = rk::catalogue::ProductEditor::existing(session(), prodId);
     ASSERT_TRUE(editor);
     store.exec(QStringLiteral("UPDATE PRODUCTS SET STOCKLEVEL = STOCKLEVEL - 2 WHERE PRODID = %1").arg(prodId));
 
@@ -307,7 +307,7 @@ TEST_F(Products, EditNeverUndoesAnotherCountersStockChange)
     ASSERT_EQ(editor->save(), db::RowChange::Saved);
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT STOCKLEVEL FROM PRODUCTS WHERE PRODID = %1").arg(prodId)).toInt(), 8);
 
-    auto stale = catalogue::ProductEditor::existing(session(), prodId);
+    auto stale = rk::catalogue::ProductEditor::existing(session(), prodId);
     store.exec(QStringLiteral("UPDATE PRODUCTS SET STOCKLEVEL = STOCKLEVEL - 1 WHERE PRODID = %1").arg(prodId));
     stale->product().stockLevel = 20;
     EXPECT_EQ(stale->save(), db::RowChange::ChangedElsewhere);

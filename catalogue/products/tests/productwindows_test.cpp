@@ -17,20 +17,20 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-using catalogue::ProductDialog;
-using catalogue::ProductEditor;
-using catalogue::ProductSearchDialog;
-using catalogue::ProductSearchMode;
+using rk::catalogue::ProductDialog;
+using rk::catalogue::ProductEditor;
+using rk::catalogue::ProductSearchDialog;
+using rk::catalogue::ProductSearchMode;
 
 namespace {
 
 int addProduct(rk::test::TestStore& store, const QString& id, const QString& name, int stock)
 {
-    catalogue::ProductRecord p = catalogue::newProductRecord(store.db());
+    rk::catalogue::ProductRecord p = rk::catalogue::newProductRecord(store.db());
     p.id = id;
     p.name = name;
     p.stockLevel = stock;
-    catalogue::saveProduct(store.db(), p, p);
+    rk::catalogue::saveProduct(store.db(), p, p);
     return p.prodId;
 }
 
@@ -97,18 +97,18 @@ TEST(ProductWindows, PickProductReferenceReturnsTheTypedProductsKey)
     rk::test::TestStore store;
     const int cola = addProduct(store, QStringLiteral("Cola-1"), QStringLiteral("Cola"), 4);
     QTimer::singleShot(0, [] {
-        auto* picker = qobject_cast<catalogue::ReferencePicker*>(QApplication::activeModalWidget());
+        auto* picker = qobject_cast<rk::catalogue::ReferencePicker*>(QApplication::activeModalWidget());
         ASSERT_NE(picker, nullptr);
         picker->referenceEdit()->setText(QStringLiteral("COLA-1"));
         picker->okButton()->click();
     });
-    EXPECT_EQ(catalogue::pickProductReference(store.session(), nullptr), cola);
+    EXPECT_EQ(rk::catalogue::pickProductReference(store.session(), nullptr), cola);
 }
 
 TEST(ProductWindows, RegistersEveryProductCommand)
 {
     rk::CommandRegistry registry;
-    catalogue::registerProductCommands(registry);
+    rk::catalogue::registerProductCommands(registry);
     for (rk::Command c : {rk::Command::NewProduct, rk::Command::EditProduct, rk::Command::DeleteProduct})
         EXPECT_TRUE(registry.has(c));
     EXPECT_FALSE(registry.has(rk::Command::AdjustStock));
