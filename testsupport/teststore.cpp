@@ -133,6 +133,16 @@ void TestStore::close()
     m_connection->close();
 }
 
+std::unique_ptr<db::Connection> TestStore::secondCounter(int lockTimeoutSeconds) const
+{
+    auto c = std::make_unique<db::Connection>(QStringLiteral("second-counter"));
+    db::ConnectionParams p;
+    p.databasePath = m_path;
+    p.lockTimeoutSeconds = lockTimeoutSeconds;
+    c->open(p);
+    return c;
+}
+
 void TestStore::failInsertsInto(const QString& table)
 {
     if (scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'RK_INJECTED'")).toInt() == 0)

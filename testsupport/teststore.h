@@ -37,6 +37,8 @@ public:
     void reopen();
     // Closes the connection (every use of db() then fails until reopen()).
     void close();
+    // A second counter on the same store: a connection of its own.
+    std::unique_ptr<db::Connection> secondCounter(int lockTimeoutSeconds = 1) const;
     // From now on every insert into `table` fails with an engine error
     // whose text holds "injected failure" (a posting's rollback test).
     void failInsertsInto(const QString& table);

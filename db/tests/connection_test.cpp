@@ -16,19 +16,6 @@ using rk::test::TestStore;
 
 namespace {
 
-// A second counter on the fixture's store.
-struct SecondCounter {
-    db::Connection connection{QStringLiteral("second")};
-    explicit SecondCounter(const TestStore& store, int lockTimeout = 1)
-    {
-        db::ConnectionParams p;
-        p.databasePath = store.path();
-        p.lockTimeoutSeconds = lockTimeout;
-        connection.open(p);
-    }
-    db::Database db() const { return connection.database(); }
-};
-
 int pointsOf(const db::Database& db, int subsid)
 {
     db::Query q(db, QStringLiteral("SELECT PTS FROM POINTS WHERE SUBSID = :s"));
@@ -42,25 +29,25 @@ TEST(Connection, ReadCommittedSeesTheOtherCountersCommitAndUpdatesWithoutConflic
 {
     TestStore store;
     store.exec(QStringLiteral("INSERT INTO POINTS (SUBSID, PTS) VALUES (1, 10)"));
-    SecondCounter other(store);
+    const auto second = store.secondCounter();
 
     db::Transaction mine(store.db());
     EXPECT_EQ(pointsOf(store.db(), 1), 10); // this transaction has read the row
-    db::Query(other.db(), QStringLiteral("UPDATE POINTS SET PTS = PTS + 5 WHERE SUBSID = 1")).exec();
+    db::Query(second->database(), QStringLiteral("UPDATE POINTS SET PTS = PTS + 5 WHERE SUBSID = 1")).exec();
     // Committed by the other counter: seen here, and changed on top of it.
     EXPECT_EQ(pointsOf(store.db(), 1), 15);
     db::Query upd(store.db(), QStringLiteral("UPDATE POINTS SET PTS = PTS + 1 WHERE SUBSID = 1"));
     EXPECT_NO_THROW(upd.exec());
     EXPECT_EQ(upd.rowsAffected(), 1);
     mine.commit();
-    EXPECT_EQ(pointsOf(other.db(), 1), 16);
+    EXPECT_EQ(pointsOf(second->database(), 1), 16);
 }
 
 TEST(Connection, ARowHeldByAnotherCounterFailsAfterTheLockTimeoutWithAPlainMessage)
 {
     TestStore store;
     store.exec(QStringLiteral("INSERT INTO POINTS (SUBSID, PTS) VALUES (1, 10)"));
-    SecondCounter other(store, 1);
+    const auto second = store.secondCounter(1);
 
     db::Transaction holding(store.db());
     db::Query(store.db(), QStringLiteral("UPDATE POINTS SET PTS = 11 WHERE SUBSID = 1")).exec();
@@ -68,8 +55,8 @@ TEST(Connection, ARowHeldByAnotherCounterFailsAfterTheLockTimeoutWithAPlainMessa
     QElapsedTimer waited;
     waited.start();
     try {
-        db::Transaction tx(other.db());
-        db::Query(other.db(), QStringLiteral("SELECT PTS FROM POINTS WHERE SUBSID = 1 WITH LOCK")).exec().next();
+        db::Transaction tx(second->database());
+        db::Query(second->database(), QStringLiteral("SELECT PTS FROM POINTS WHERE SUBSID = 1 WITH LOCK")).exec().next();
         FAIL() << "the held row was locked";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.isConflict()) << e.detail().toStdString();
@@ -81,7 +68,7 @@ TEST(Connection, ARowHeldByAnotherCounterFailsAfterTheLockTimeoutWithAPlainMessa
 
     // Once the first counter is done, the row is free again.
     holding.commit();
-    db::Query(other.db(), QStringLiteral("UPDATE POINTS SET PTS = PTS + 1 WHERE SUBSID = 1")).exec();
+    db::Query(second->database(), QStringLiteral("UPDATE POINTS SET PTS = PTS + 1 WHERE SUBSID = 1")).exec();
     EXPECT_EQ(pointsOf(store.db(), 1), 12);
 }
 

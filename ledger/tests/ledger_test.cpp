@@ -89,20 +89,16 @@ TEST_F(Ledger, FailedPostingKeepsNeitherEntryNorBalance)
 // same moment: the second waits for the first and counts on top of it.
 TEST_F(Ledger, TwoCountersAtOnceBothCount)
 {
-    db::Connection other;
-    db::ConnectionParams p;
-    p.databasePath = store.path();
-    p.lockTimeoutSeconds = 10;
-    other.open(p);
+    const auto other = store.secondCounter(10);
 
     db::Transaction mine(store.db());
     rk::ledger::postBalanceChange(store.db(), 7, cents(500));
     ASSERT_EQ(rk::ledger::postStockChange(store.db(), 3, -2), 8);
     std::optional<int> theirStock;
     std::thread counter([&] {
-        db::Transaction tx(other.database());
-        rk::ledger::postBalanceChange(other.database(), 7, cents(-200));
-        theirStock = rk::ledger::postStockChange(other.database(), 3, -1);
+        db::Transaction tx(other->database());
+        rk::ledger::postBalanceChange(other->database(), 7, cents(-200));
+        theirStock = rk::ledger::postStockChange(other->database(), 3, -1);
         tx.commit();
     });
     QThread::msleep(300);

@@ -187,12 +187,9 @@ TEST_F(ReservationWindows, DatabaseErrorsAreShownAndTheListWindowGoesOn)
 
     // Another counter holds the reservation's row: the delete waits, then
     // reports the conflict, and the row is still listed.
-    db::Connection other;
-    db::ConnectionParams p;
-    p.databasePath = store.path();
-    other.open(p);
-    auto holding = std::make_unique<db::Transaction>(other.database());
-    db::Query(other.database(), QStringLiteral("UPDATE RESERVATIONS SET TAGGED = 1 WHERE RESID = 1")).exec();
+    const auto other = store.secondCounter();
+    auto holding = std::make_unique<db::Transaction>(other->database());
+    db::Query(other->database(), QStringLiteral("UPDATE RESERVATIONS SET TAGGED = 1 WHERE RESID = 1")).exec();
     prompter.answer(Answer::Ok);
     win.grid()->setCurrentCell(0, 0);
     QTest::mouseClick(win.deleteButton(), Qt::LeftButton);

@@ -310,12 +310,9 @@ ReservationDraft draftFor(ReservationEntry& entry, int subsId, int filmId, const
 // the item's lock and refuses.
 TEST_F(ReservationStore, SecondCounterCheckedBeforeTheFirstSavedIsRefused)
 {
-    db::Connection otherConnection;
-    db::ConnectionParams p;
-    p.databasePath = store.path();
-    otherConnection.open(p);
+    const auto otherConnection = store.secondCounter();
     Session other = store.session();
-    other.db = otherConnection.database();
+    other.db = otherConnection->database();
     test::ScriptedPrompter otherPrompter;
 
     ReservationEntry first(store.session(), prompter);
@@ -336,11 +333,7 @@ TEST_F(ReservationStore, SecondCounterCheckedBeforeTheFirstSavedIsRefused)
 // and then sees the reservation it made.
 TEST_F(ReservationStore, SimultaneousSavesAreSerializedByTheItemLock)
 {
-    db::Connection otherConnection;
-    db::ConnectionParams p;
-    p.databasePath = store.path();
-    p.lockTimeoutSeconds = 10;
-    otherConnection.open(p);
+    const auto otherConnection = store.secondCounter(10);
     ReservationEntry entry(store.session(), prompter);
     const ReservationDraft a = draftFor(entry, 1, 10, mar(4));
     ReservationDraft b = a;
@@ -351,8 +344,8 @@ TEST_F(ReservationStore, SimultaneousSavesAreSerializedByTheItemLock)
     ASSERT_TRUE(postReservation(store.db(), a, back).refusal.isEmpty());
     PostedReservation theirs;
     std::thread counter([&] {
-        db::Transaction tx(otherConnection.database());
-        theirs = postReservation(otherConnection.database(), b, back);
+        db::Transaction tx(otherConnection->database());
+        theirs = postReservation(otherConnection->database(), b, back);
         if (theirs.refusal.isEmpty())
             tx.commit();
     });
@@ -371,11 +364,8 @@ TEST_F(ReservationStore, FailedSaveLeavesNothingAndFreesTheItem)
     EXPECT_THROW(entry.submit(d), db::Error);
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS")).toInt(), 0);
     // The item's lock went with the rollback: another counter changes it at once.
-    db::Connection other;
-    db::ConnectionParams p;
-    p.databasePath = store.path();
-    other.open(p);
-    db::Query(other.database(), QStringLiteral("UPDATE INVENTORY SET LOCATION = 'Shelf 2' WHERE FILMID = 10")).exec();
+    const auto other = store.secondCounter();
+    db::Query(other->database(), QStringLiteral("UPDATE INVENTORY SET LOCATION = 'Shelf 2' WHERE FILMID = 10")).exec();
 }
 
 } // namespace
