@@ -1,3 +1,8 @@
+#include "app/staff/staffcommands.h"
+#include "catalogue/categories/categorycommands.h"
+#include "catalogue/members/membercommands.h"
+#include "catalogue/products/productcommands.h"
+#include "catalogue/items/itemcommands.h"
 #include "app/commandsetup.h"
 #include "app/options/optionsdialog.h"
 #include "app/staff/staff.h"

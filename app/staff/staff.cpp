@@ -1,3 +1,4 @@
+#include "app/staff/staffcommands.h"
 #include "app/staff/staff.h"
 
 #include "app/staff/loginservice.h"

@@ -14,7 +14,5 @@ namespace rk::staff {
 // returns true when password checking is off.
 bool runLogin(rk::Session& session, QWidget* parent);
 
-// Adds the handler of Command::Workers (the workers window).
-void registerStaffCommands(rk::CommandRegistry& registry);
 
 } // namespace rk::staff

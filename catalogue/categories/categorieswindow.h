@@ -59,8 +59,5 @@ private:
 // closed, nullopt when none was.
 std::optional<int> showCategoriesWindow(rk::Session& session, QWidget* parent);
 
-// Registers File > Setup > "&Rental Categories..." (the MODUSERS check is
-// runCommand's).
-void registerCategoryCommands(rk::CommandRegistry& registry);
 
 } // namespace rk::catalogue

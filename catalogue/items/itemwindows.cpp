@@ -1,6 +1,7 @@
+#include "catalogue/items/itemcommands.h"
 #include "catalogue/items/itemwindows.h"
 
-#include "catalogue/items/itemcommands.h"
+#include "catalogue/items/itemactions.h"
 #include "catalogue/items/itemdialog.h"
 #include "catalogue/items/itemsearchdialog.h"
 #include "catalogue/items/referencepicker.h"

@@ -6,8 +6,5 @@
 
 namespace rk::catalogue {
 
-// Adds NewItem, EditItem, DeleteItem, MassDeleteTitle and MovieSearch.
-// (runCommand checks the RENTALS right before each.)
-void registerItemCommands(rk::CommandRegistry& registry);
 
 } // namespace rk::catalogue

@@ -1,5 +1,6 @@
-#include "catalogue/members/memberpicker.h"
 #include "catalogue/members/membercommands.h"
+#include "catalogue/members/memberpicker.h"
+#include "catalogue/members/memberactions.h"
 #include "catalogue/members/memberpickerdialogs.h"
 #include "catalogue/members/memberwindow.h"
 

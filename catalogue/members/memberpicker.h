@@ -20,8 +20,5 @@ int searchMember(rk::Session& session, QWidget* parent);
 // "&Edit Customer Record"); OK stores the changes. True when stored.
 bool editMemberRecord(rk::Session& session, int subsid, QWidget* parent);
 
-// Registers Customers "&New Customer...", "&Edit Customer..." and
-// "&Delete..." (the MEMBERS check is runCommand's).
-void registerMemberCommands(rk::CommandRegistry& registry);
 
 } // namespace rk::catalogue

@@ -1,6 +1,7 @@
+#include "catalogue/products/productcommands.h"
 #include "catalogue/products/productwindows.h"
 
-#include "catalogue/products/productcommands.h"
+#include "catalogue/products/productactions.h"
 #include "catalogue/products/productdialog.h"
 #include "catalogue/products/productpicker.h"
 

@@ -6,8 +6,5 @@
 
 namespace rk::catalogue {
 
-// Adds NewProduct, EditProduct and DeleteProduct. (runCommand checks the
-// PRODUCTS right before each.)
-void registerProductCommands(rk::CommandRegistry& registry);
 
 } // namespace rk::catalogue

@@ -1,5 +1,6 @@
 // Wiring of the login dialog, the workers window and its entry form.
 
+#include "app/staff/staffcommands.h"
 #include "app/staff/logindialog.h"
 #include "app/staff/staff.h"
 #include "app/staff/workerdialog.h"

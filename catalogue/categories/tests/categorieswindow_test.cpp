@@ -1,3 +1,4 @@
+#include "catalogue/categories/categorycommands.h"
 #include "catalogue/categories/categorieswindow.h"
 #include "catalogue/categories/categorydialog.h"
 

@@ -2,7 +2,7 @@
 // A store with a few rental categories and items, and an ItemUi that
 // answers from a script.
 
-#include "catalogue/items/itemcommands.h"
+#include "catalogue/items/itemactions.h"
 #include "db/query.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"

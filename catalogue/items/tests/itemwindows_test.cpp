@@ -1,6 +1,7 @@
 // The item windows' wiring: the dialog's buttons reach the editor, the
 // search window filters as the worker types, the picker's F2 fills its box.
 
+#include "catalogue/items/itemcommands.h"
 #include "catalogue/items/itemdialog.h"
 #include "catalogue/items/itemsearchdialog.h"
 #include "catalogue/items/itemwindows.h"

@@ -2,7 +2,7 @@
 // Shared set-up of the member tests: members, rentals and a scripted
 // MemberPrompter.
 
-#include "catalogue/members/membercommands.h"
+#include "catalogue/members/memberactions.h"
 
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"

@@ -1,3 +1,4 @@
+#include "catalogue/members/membercommands.h"
 #include "memberfixture.h"
 
 #include "catalogue/members/memberpicker.h"

@@ -2,7 +2,7 @@
 // edit), the commands, the search window's modes, the picker and the
 // record navigator.
 
-#include "catalogue/products/productcommands.h"
+#include "catalogue/products/productactions.h"
 #include "catalogue/products/productpick.h"
 #include "catalogue/products/productsearch.h"
 #include "db/query.h"

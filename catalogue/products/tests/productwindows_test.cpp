@@ -1,6 +1,7 @@
 // The product windows' wiring: the search window in its two modes, the
 // dialog's "Ok" and navigator.
 
+#include "catalogue/products/productcommands.h"
 #include "catalogue/items/referencepicker.h"
 #include "catalogue/products/productdialog.h"
 #include "catalogue/products/productpicker.h"

@@ -1,4 +1,4 @@
-#include "catalogue/members/membercommands.h"
+#include "catalogue/members/memberactions.h"
 
 #include "db/error.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/products/productcommands.h"
+#include "catalogue/products/productactions.h"
 
 #include "db/error.h"
 

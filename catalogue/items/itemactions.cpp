@@ -1,4 +1,4 @@
-#include "catalogue/items/itemcommands.h"
+#include "catalogue/items/itemactions.h"
 
 #include "db/query.h"
 
