@@ -19,7 +19,8 @@ int main(int argc, char** argv)
 {
     rk::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("reelkeeper"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Reel Keeper"));
+    // No display name: Qt would append it to every window's caption, and
+    // the captions are exactly the windows' own.
     QApplication::setApplicationVersion(QStringLiteral(REELKEEPER_VERSION));
     try {
         rk::app::installLog(rk::app::logFilePath(rk::app::dataDirectory()));
