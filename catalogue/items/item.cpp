@@ -1,4 +1,5 @@
 #include "catalogue/items/item.h"
+#include "catalogue/categories/rentalcategory.h"
 
 #include "db/query.h"
 #include "db/rowchange.h"
@@ -284,23 +285,21 @@ ItemPricing itemPricing(const db::Database& db, std::optional<int> catId)
     ItemPricing p;
     if (!catId)
         return p;
-    db::Query q(db, QStringLiteral("SELECT NAME, DEFAULTT, DAY1, DAY2, DAY3, DAY4, DAY5, DAY6, DAY7 "
-                                   "FROM MEDIACATEGORY WHERE CATID = :catid"));
-    q.bind(QStringLiteral("catid"), *catId).exec();
-    const bool found = q.next();
-    if (found) {
-        p.category = q.text(QStringLiteral("NAME"));
-        if (!q.isNull(QStringLiteral("DEFAULTT")))
-            p.days = q.toInt(QStringLiteral("DEFAULTT"));
+    const std::optional<RentalCategory> category = loadCategory(db, *catId);
+    if (category) {
+        p.category = category->name;
+        p.days = category->defaultt;
     }
     if (*catId < 1)
         return p;
-    if (!found) {
+    if (!category) {
+        // The item's category was deleted: no price, no days.
         p.rent = money::Currency();
+        p.days = 0;
         return p;
     }
-    if (p.days && *p.days >= 1 && *p.days <= 7)
-        p.rent = q.money(QStringLiteral("DAY%1").arg(*p.days));
+    if (*p.days >= 1 && *p.days <= 7)
+        p.rent = category->day[std::size_t(*p.days - 1)];
     return p;
 }
 

@@ -210,7 +210,11 @@ void ItemDialog::showPricing()
     } catch (const db::Error& e) {
         db::report(*m_prompter, e);
     }
-    m_defaultPrice->setText(p.rent ? money::formatMoney(*p.rent, money::pattern::kRentPrice) : QString());
+    // The price pattern shows nothing before the point for an amount below
+    // one; a price of nothing reads "0.00".
+    m_defaultPrice->setText(!p.rent             ? QString()
+                            : p.rent->isZero() ? QStringLiteral("0.00")
+                                               : money::formatMoney(*p.rent, money::pattern::kRentPrice));
     m_rentalDays->setText(p.days ? QString::number(*p.days) : QString());
 }
 
@@ -319,6 +323,7 @@ void ItemDialog::copyClicked()
         db::report(*m_prompter, e);
         return;
     }
+    m_copyCount->setText(m_editor.copyCountText());
     showItem();
     m_ref->setFocus();
     m_ref->selectAll();

@@ -132,6 +132,9 @@ bool ItemEditor::saveAndAddCopy(rk::Prompter& prompter)
     copy.avail = kAvailable;
     m_item = copy;
     m_loaded = copy;
+    // One copy more of the title: the count the dialog shows follows.
+    if (!m_copyCount.isEmpty())
+        m_copyCount = rk::catalogue::copyCountText(countCopies(m_session->db, copy.title));
 
     prompter.message(QString(), QStringLiteral("Last record saved and new one added!"), rk::Icon::None);
     return true;

@@ -157,7 +157,7 @@ TEST_F(ItemChecks, DefaultPriceIsTheDayOfTheDefaultDaysWhateverTheScheme)
         {"default days beyond 7", odd, std::nullopt, 9, QStringLiteral("Odd")},
         {"no category", std::nullopt, std::nullopt, std::nullopt, QString()},
         {"category 0", 0, std::nullopt, std::nullopt, QString()},
-        {"category that is gone", 4711, money::Currency(), std::nullopt, QString()},
+        {"category that is gone", 4711, money::Currency(), 0, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -586,6 +586,32 @@ TEST_F(ItemStore, EditsAtTwoCountersNeverLoseAChange)
     store.exec(QStringLiteral("DELETE FROM INVENTORY WHERE FILMID = %1").arg(filmId));
     first->item().comment = QStringLiteral("gone?");
     EXPECT_EQ(first->save(), db::RowChange::Gone);
+}
+
+} // namespace
+
+namespace {
+
+// Editing a title with "Save and add copy...": the count the dialog shows
+// follows each copy that is saved; a deleted category shows 0.00 and 0 days.
+TEST_F(ItemStore, CopyCountFollowsTheSavedCopiesAndADeletedCategoryPricesNothing)
+{
+    const int cat = addCategory(QStringLiteral("New"));
+    const int filmId = addItem(QStringLiteral("H1"), QStringLiteral("Heat"), cat);
+    auto editor = rk::catalogue::ItemEditor::existing(session(), filmId, ItemDialogMode::Edit);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->copyCountText(), QStringLiteral("There is only 1 item with this title."));
+    rk::test::ScriptedPrompter p;
+    ASSERT_TRUE(editor->saveAndAddCopy(p)); // the copy is not saved yet
+    EXPECT_EQ(editor->copyCountText(), QStringLiteral("There is only 1 item with this title."));
+    editor->item().ref = QStringLiteral("H2");
+    ASSERT_TRUE(editor->saveAndAddCopy(p));
+    EXPECT_EQ(editor->copyCountText(), QStringLiteral("There are 2 items with this title."));
+
+    store.exec(QStringLiteral("DELETE FROM MEDIACATEGORY WHERE CATID = %1").arg(cat));
+    const rk::catalogue::ItemPricing gone = rk::catalogue::itemPricing(db(), cat);
+    EXPECT_EQ(gone.rent, money::Currency());
+    EXPECT_EQ(gone.days, 0);
 }
 
 } // namespace
