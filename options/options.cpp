@@ -22,6 +22,14 @@ std::optional<double> readRate(const QString& text)
 
 } // namespace
 
+bool isSeedText(const QString& text)
+{
+    static const QStringList seeds = {QStringLiteral("Store name not set"), QStringLiteral("add1"),
+                                      QStringLiteral("add2"), QStringLiteral("add3"), QStringLiteral("add4"),
+                                      QStringLiteral("not set")};
+    return seeds.contains(text);
+}
+
 OptionsForm OptionsEditor::load(const QStringList& installedPrinters) const
 {
     const rk::Settings& s = m_session.settings;

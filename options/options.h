@@ -41,6 +41,10 @@ struct OptionsForm {
     QMap<int, QString> serialPorts;
 };
 
+// The texts a new store's SETUP rows are seeded with ("Store name not set",
+// "add1" ... "add4", "not set").
+bool isSeedText(const QString& text);
+
 class OptionsEditor {
 public:
     explicit OptionsEditor(rk::Session& session) : m_session(session) {}

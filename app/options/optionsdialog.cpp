@@ -385,12 +385,15 @@ void OptionsDialog::testDrawer()
 
 void OptionsDialog::fill(const OptionsForm& f)
 {
-    m_storeName->setText(f.storeName);
-    m_address1->setText(f.address1);
-    m_address2->setText(f.address2);
-    m_cityState->setText(f.cityState);
-    m_zip->setText(f.zip);
-    m_tel->setText(f.telephone);
+    // A new store's seed texts are shown as hints, not as values to erase.
+    const std::pair<QLineEdit*, const QString*> storeBoxes[] = {
+        {m_storeName, &f.storeName}, {m_address1, &f.address1}, {m_address2, &f.address2},
+        {m_cityState, &f.cityState}, {m_zip, &f.zip},           {m_tel, &f.telephone}};
+    for (const auto& [box, value] : storeBoxes) {
+        const bool seed = rk::options::isSeedText(*value);
+        box->setText(seed ? QString() : *value);
+        box->setPlaceholderText(seed ? *value : QString());
+    }
     for (int i = 0; i < 7; ++i) {
         m_closed[i]->setChecked(f.closing.closed[i]);
         m_returnBefore[i]->setTime(f.closing.returnTime[i].isValid() ? f.closing.returnTime[i] : QTime(23, 0));
@@ -459,12 +462,14 @@ void OptionsDialog::fill(const OptionsForm& f)
 
 void OptionsDialog::collect(OptionsForm& f) const
 {
-    f.storeName = m_storeName->text();
-    f.address1 = m_address1->text();
-    f.address2 = m_address2->text();
-    f.cityState = m_cityState->text();
-    f.zip = m_zip->text();
-    f.telephone = m_tel->text();
+    // A box left empty over its seed hint keeps the seed row as it is.
+    auto value = [](const QLineEdit* box) { return box->text().isEmpty() ? box->placeholderText() : box->text(); };
+    f.storeName = value(m_storeName);
+    f.address1 = value(m_address1);
+    f.address2 = value(m_address2);
+    f.cityState = value(m_cityState);
+    f.zip = value(m_zip);
+    f.telephone = value(m_tel);
     for (int i = 0; i < 7; ++i) {
         f.closing.closed[i] = m_closed[i]->isChecked();
         f.closing.returnTime[i] = m_returnBefore[i]->time();

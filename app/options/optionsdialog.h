@@ -30,6 +30,8 @@ public:
     // Named controls, for tests and for the device features that add
     // their test buttons' behaviour.
     QLineEdit* tax1Edit() const { return m_tax1; }
+    QLineEdit* storeNameEdit() const { return m_storeName; }
+    QLineEdit* address1Edit() const { return m_address1; }
     QLineEdit* tax2Edit() const { return m_tax2; }
     QLineEdit* feedLinesEdit() const { return m_feedLines; }
     QCheckBox* closedBox(int weekday) const { return m_closed[weekday - 1]; }

@@ -327,3 +327,28 @@ TEST_F(OptionsFixture, OkIsAllOrNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A new store's seed texts are hints in the boxes, not values to erase; left
+// empty they stay as stored, typed over they are replaced.
+TEST_F(OptionsFixture, SeedTextsAreHints)
+{
+    rk::app::OptionsDialog dialog(store.session(), prompter);
+    EXPECT_TRUE(dialog.storeNameEdit()->text().isEmpty());
+    EXPECT_EQ(dialog.storeNameEdit()->placeholderText(), QStringLiteral("Store name not set"));
+    EXPECT_EQ(dialog.address1Edit()->placeholderText(), QStringLiteral("add1"));
+    dialog.address1Edit()->setText(QStringLiteral("1 Mill Lane"));
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT STR FROM SETUP WHERE SID = 1")).toString(),
+              QStringLiteral("Store name not set"));
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT STR FROM SETUP WHERE SID = 2")).toString(),
+              QStringLiteral("1 Mill Lane"));
+
+    rk::app::OptionsDialog again(store.session(), prompter);
+    EXPECT_EQ(again.address1Edit()->text(), QStringLiteral("1 Mill Lane"));
+    EXPECT_TRUE(again.address1Edit()->placeholderText().isEmpty());
+}
+
+} // namespace
