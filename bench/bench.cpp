@@ -13,6 +13,7 @@
 // --runs N     runs per measurement (default 15)
 // --scale F    fraction of the full size, for a quick try (default 1)
 
+#include "catalogue/categories/categorieswindow.h"
 #include "catalogue/items/itemsearch.h"
 #include "catalogue/items/itemsearchdialog.h"
 #include "catalogue/members/member.h"
@@ -545,6 +546,15 @@ void report(const db::Database& db, const Sizes& n, int runs)
                                       }));
         }
         memberWindow.reset();
+        std::unique_ptr<rk::catalogue::CategoriesWindow> categoriesWindow;
+        results.push_back(measure(QStringLiteral("rental categories window opening"), std::min(runs, 5),
+                                  [&](int) {
+                                      categoriesWindow =
+                                          std::make_unique<rk::catalogue::CategoriesWindow>(session, prompter);
+                                      categoriesWindow->show();
+                                      QCoreApplication::processEvents();
+                                  },
+                                  [&](int) { categoriesWindow.reset(); }));
         std::unique_ptr<ItemSearchDialog> itemWindow;
         results.push_back(measure(QStringLiteral("item search window opening (window and grid)"), std::min(runs, 5),
                                   [&](int) {

@@ -2,6 +2,7 @@
 #include "db/error.h"
 #include "app/mainwindow/aboutdialog.h"
 #include "app/mainwindow/decorations.h"
+#include "app/mainwindow/helpwindow.h"
 #include "app/mainwindow/storechoicedialog.h"
 #include "app/startup/paths.h"
 
@@ -41,9 +42,7 @@ MainWindow::MainWindow(rk::CommandRegistry registry, QWidget* parent)
     // The window's own commands.
     m_registry.add(Command::LogOff, [this](rk::CommandContext&) { logOff(); });
     m_registry.add(Command::Close, [this](rk::CommandContext&) { close(); });
-    m_registry.add(Command::HelpContents, [](rk::CommandContext&) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(helpContentsPath()));
-    });
+    m_registry.add(Command::HelpContents, [](rk::CommandContext& ctx) { showHelp(ctx.parent, ctx.prompter); });
     m_registry.add(Command::About, [](rk::CommandContext& ctx) {
         AboutDialog about(ctx.parent);
         about.exec();

@@ -32,13 +32,12 @@ QString logFilePath(const QString& dataDir)
 
 QString helpContentsPath()
 {
-    // Installed beside the executable (share/reelkeeper/help), or the
-    // source tree's copy when run from a build folder.
+    // Beside the executable (the build copies them there), or installed
+    // under share/reelkeeper/help.
     const QString exeDir = QCoreApplication::applicationDirPath();
     const QStringList candidates = {
         exeDir + QStringLiteral("/help/index.html"),
         exeDir + QStringLiteral("/../share/reelkeeper/help/index.html"),
-        QStringLiteral(REELKEEPER_SOURCE_DIR "/docs/help/index.html"),
     };
     for (const QString& c : candidates)
         if (QFileInfo::exists(c))

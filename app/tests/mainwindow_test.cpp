@@ -1,6 +1,11 @@
 // The main window's wiring: start-up, commands through the rights check,
 // log off, and the settings store written on close.
 
+#include "app/mainwindow/helpwindow.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
 #include "app/commandsetup.h"
 #include "app/mainwindow/mainwindow.h"
 #include "db/query.h"
@@ -173,3 +178,26 @@ TEST_F(WindowFixture, LogOffAsksThenLogsInAgainAndCancelEndsIt)
     w.logOff();
     EXPECT_FALSE(w.isVisible());
 }
+
+namespace {
+
+// The help pages open in the program's own window; links stay inside it.
+TEST(HelpWindow, ShowsThePageAndFollowsItsLinks)
+{
+    QTemporaryDir dir;
+    QFile index(dir.path() + QStringLiteral("/index.html"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("<html><body><h1>Contents</h1><a href=\"rent.html\">Renting</a></body></html>");
+    index.close();
+    QFile rent(dir.path() + QStringLiteral("/rent.html"));
+    ASSERT_TRUE(rent.open(QIODevice::WriteOnly));
+    rent.write("<html><body><h1>Renting an item</h1></body></html>");
+    rent.close();
+
+    rk::app::HelpWindow window(index.fileName());
+    EXPECT_TRUE(window.browser()->toPlainText().contains(QStringLiteral("Contents")));
+    window.browser()->setSource(QUrl(QStringLiteral("rent.html")));
+    EXPECT_TRUE(window.browser()->toPlainText().contains(QStringLiteral("Renting an item")));
+}
+
+} // namespace
