@@ -120,6 +120,8 @@ void MainWindow::buildMenus()
     addCommand(items, Command::Rent, tr("&Rent..."), QKeySequence(Qt::Key_F7));
     addCommand(items, Command::ReturnItem, tr("Re&turn Item..."), QKeySequence(Qt::Key_F8));
     addCommand(items, Command::Renew, tr("&Renew..."), QKeySequence(Qt::Key_F11));
+    items->addSeparator();
+    addCommand(items, Command::MovieSearch, tr("M&ovie Search..."), QKeySequence(Qt::CTRL | Qt::Key_M));
 
     QMenu* products = bar->addMenu(tr("&Products"));
     addCommand(products, Command::NewProduct, tr("&New Product..."), QKeySequence(Qt::CTRL | Qt::Key_F10));
@@ -176,7 +178,7 @@ void MainWindow::addButton(QWidget* owner, QLayout* layout, const QString& capti
     } else {
         b->setMinimumHeight(28);
     }
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus); // reachable with Tab, not taken by a click
     connect(b, &QPushButton::clicked, this, [this, c] { run(c); });
     layout->addWidget(b);
     m_buttons.append({b, c});

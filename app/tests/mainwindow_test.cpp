@@ -2,8 +2,15 @@
 // log off, and the settings store written on close.
 
 #include "app/mainwindow/helpwindow.h"
+#include "catalogue/categories/categorieswindow.h"
+#include "catalogue/items/itemsearchdialog.h"
+#include "catalogue/members/memberpickerdialogs.h"
+#include "catalogue/products/productsearchdialog.h"
+#include "testsupport/teststore.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTextBrowser>
 #include <QUrl>
 #include "app/commandsetup.h"
@@ -198,6 +205,27 @@ TEST(HelpWindow, ShowsThePageAndFollowsItsLinks)
     EXPECT_TRUE(window.browser()->toPlainText().contains(QStringLiteral("Contents")));
     window.browser()->setSource(QUrl(QStringLiteral("rent.html")));
     EXPECT_TRUE(window.browser()->toPlainText().contains(QStringLiteral("Renting an item")));
+}
+
+} // namespace
+
+namespace {
+
+// Every search window opens with the cursor in the box the clerk types
+// into; the categories window with its list.
+TEST(FocusRules, WindowsOpenWhereTheWorkIs)
+{
+    rk::test::TestStore store;
+    rk::test::ScriptedPrompter prompter;
+    rk::catalogue::MemberSearchDialog members(store.session(), prompter);
+    EXPECT_EQ(members.focusWidget(), static_cast<QWidget*>(members.searchEdit()));
+    rk::catalogue::ItemSearchDialog items(store.session(), rk::catalogue::ItemSearchOptions{}, nullptr, &prompter);
+    EXPECT_EQ(items.focusWidget(), static_cast<QWidget*>(items.searchEdit()));
+    rk::catalogue::ProductSearchDialog products(store.session(), rk::catalogue::ProductSearchMode::Sale, nullptr,
+                                                &prompter);
+    EXPECT_EQ(products.focusWidget(), static_cast<QWidget*>(products.searchEdit()));
+    rk::catalogue::CategoriesWindow categories(store.session(), prompter);
+    EXPECT_EQ(categories.focusWidget(), static_cast<QWidget*>(categories.grid()));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ CategoriesWindow::CategoriesWindow(rk::Session& session, rk::Prompter& prompter,
     m_add = new QPushButton(QStringLiteral("&Add..."), this);
     m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
     m_delete = new QPushButton(QStringLiteral("&Delete"), this);
-    m_assign = new QPushButton(QStringLiteral("&Assign..."), this);
+    m_assign = new QPushButton(QStringLiteral("A&ssign..."), this); // Alt+A is "&Add..."
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_add, &QPushButton::clicked, this, &CategoriesWindow::addClicked);
@@ -57,6 +57,8 @@ CategoriesWindow::CategoriesWindow(rk::Session& session, rk::Prompter& prompter,
                 reload();
         });
     reload();
+    // The list has the keyboard: the arrows move the selection.
+    m_grid->setFocus();
 }
 
 void CategoriesWindow::reload()

@@ -227,7 +227,12 @@ bool RentalCategoryStore::pointsColumnExists(int catId) const
 
 bool RentalCategoryStore::remove(int catId, rk::Prompter& prompter)
 {
-    if (!prompter.confirmOkCancel(rk::kCaptionCapitalV, kCategoryDeleteQuestion, rk::Icon::Question))
+    // The question names the category it deletes.
+    const std::optional<RentalCategory> category = loadCategory(m_session.db, catId);
+    const QString question = category && !category->name.isEmpty()
+                                 ? kCategoryDeleteQuestion + QStringLiteral("\n\n") + category->name
+                                 : kCategoryDeleteQuestion;
+    if (!prompter.confirmOkCancel(rk::kCaptionCapitalV, question, rk::Icon::Question))
         return false;
     db::Transaction tx(m_session.db);
     // A category from older data may have lost its counter column; the

@@ -39,6 +39,7 @@ MemberSearchDialog::MemberSearchDialog(rk::Session& session, rk::Prompter& promp
     m_frame.wire(this, [this](const QString&) { search(); }, [this] { refresh(); }, [this] { okClicked(); });
 
     refresh();
+    m_frame.search->setFocus(); // the clerk types at once
 }
 
 MemberSearchField MemberSearchDialog::field() const

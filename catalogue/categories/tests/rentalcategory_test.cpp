@@ -77,7 +77,7 @@ TEST_F(CategoryStoreTest, AddCreatesCounterColumnZeroForEveryMemberAndDeleteDrop
 
     prompter.answer(Answer::Ok);
     EXPECT_TRUE(categories.remove(7, prompter));
-    EXPECT_EQ(prompter.last().brief(), QStringLiteral("QuorVane|Deleting Selected Rental Category!"));
+    EXPECT_EQ(prompter.last().brief(), QStringLiteral("QuorVane|Deleting Selected Rental Category!\n\nWeekly"));
     EXPECT_EQ(prompter.last().icon, rk::Icon::Question);
     EXPECT_EQ(prompter.last().buttons, Answer::Ok | Answer::Cancel);
     store.reopen();
