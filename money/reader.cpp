@@ -41,19 +41,24 @@ std::optional<double> readAmountStrict(const QString& text, rk::Prompter& prompt
 }
 
 std::optional<Currency> readAmountBox(const QString& text, const std::optional<Currency>& original,
-                                      rk::Prompter& prompter, const QLocale& locale)
+                                      rk::Prompter& prompter, const QLocale& locale, const QString& field)
 {
     if (original && text == formatMoney(*original, pattern::kEditAmount, locale))
         return original;
-    const std::optional<double> value = readAmountStrict(text, prompter, locale);
-    if (!value)
-        return std::nullopt;
-    try {
-        return Currency::fromDouble(*value);
-    } catch (const OverflowError&) {
-        prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid amount entered!"), rk::Icon::Warning);
-        return std::nullopt;
+    const std::optional<double> value = parseNumber(text, locale);
+    if (value) {
+        try {
+            return Currency::fromDouble(*value);
+        } catch (const OverflowError&) {
+        }
     }
+    const QString refusal = QStringLiteral("Invalid amount entered!");
+    if (field.isEmpty())
+        prompter.message(rk::kCaptionSmallV, refusal, rk::Icon::Warning);
+    else
+        prompter.detailedMessage(rk::kCaptionSmallV, refusal, QStringLiteral("In \"%1\".").arg(field),
+                                 rk::Icon::Warning);
+    return std::nullopt;
 }
 
 Currency readAmountLenient(const QString& text, const QLocale& locale)

@@ -33,8 +33,11 @@ std::optional<double> readAmountStrict(const QString& text, rk::Prompter& prompt
 // stored 0.995 stays 0.995, not the 1.00 the box shows); changed text is
 // read strictly and rounded half to even to 1/10,000. nullopt after
 // "Invalid amount entered!" for text that is no amount or out of range.
+// `field` (when given) names the box in the message's detail, for a dialog
+// with several amounts.
 std::optional<Currency> readAmountBox(const QString& text, const std::optional<Currency>& original,
-                                      rk::Prompter& prompter, const QLocale& locale = QLocale());
+                                      rk::Prompter& prompter, const QLocale& locale = QLocale(),
+                                      const QString& field = {});
 
 // The amount left in `text` once everything but digits, the decimal
 // separator and '-' is dropped, converted to Currency (halves to even).

@@ -76,8 +76,19 @@ void CategoryDialog::okClicked()
         form.day[i] = m_day[i]->text();
     form.weekend = m_weekend->text();
     form.defaultDays = m_defaultDays->text();
-    if (readCategoryForm(form, m_category, m_prompter))
+    CategoryFault fault;
+    if (readCategoryForm(form, m_category, m_prompter, &fault)) {
         accept();
+        return;
+    }
+    // The cursor goes to the box refused, its text selected.
+    QLineEdit* box = fault.box == CategoryBox::Name          ? m_name
+                     : fault.box == CategoryBox::DefaultDays ? m_defaultDays
+                     : fault.box == CategoryBox::LateFee     ? m_lateFee
+                     : fault.box == CategoryBox::Day         ? m_day[std::size_t(fault.day)]
+                                                             : m_weekend;
+    box->setFocus();
+    box->selectAll();
 }
 
 } // namespace rk::catalogue

@@ -1,5 +1,7 @@
 #include "catalogue/categories/rentalcategory.h"
 
+#include <QLocale>
+
 #include "db/query.h"
 #include "money/format.h"
 #include "money/reader.h"
@@ -44,12 +46,17 @@ CategoryForm categoryForm(const RentalCategory& c)
     return f;
 }
 
-bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompter& prompter)
+bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompter& prompter, CategoryFault* fault)
 {
+    auto refuseAt = [&](CategoryBox box, int day = 0) {
+        if (fault)
+            *fault = CategoryFault{box, day};
+        return false;
+    };
     const QString name = form.name.trimmed();
     if (name.isEmpty()) {
         prompter.message(rk::kCaptionCapitalV, kCategoryNameBlank, rk::Icon::Warning);
-        return false;
+        return refuseAt(CategoryBox::Name);
     }
 
     bool ok = false;
@@ -57,30 +64,30 @@ bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompt
     if (!ok) {
         prompter.message(rk::kCaptionCapitalV, kCategoryDaysNotNumber.arg(form.defaultDays.trimmed()),
                          rk::Icon::Warning);
-        return false;
+        return refuseAt(CategoryBox::DefaultDays);
     }
     if (days <= 0) {
         prompter.message(rk::kCaptionCapitalV, kCategoryDaysZero, rk::Icon::Warning);
-        return false;
+        return refuseAt(CategoryBox::DefaultDays);
     }
 
     // Every price box must hold an amount; an emptied box would leave the
     // category without a price.
     RentalCategory c = into;
     // A box left as it was keeps the stored amount exactly.
-    const auto amount = [&](const QString& text, Currency& out) {
-        const std::optional<Currency> v = money::readAmountBox(text, out, prompter);
+    const auto amount = [&](const QString& text, Currency& out, const QString& field) {
+        const std::optional<Currency> v = money::readAmountBox(text, out, prompter, QLocale(), field);
         if (v)
             out = *v;
         return v.has_value();
     };
-    if (!amount(form.lateFee, c.lateFee))
-        return false;
+    if (!amount(form.lateFee, c.lateFee, QStringLiteral("Late Fee per Day")))
+        return refuseAt(CategoryBox::LateFee);
     for (std::size_t i = 0; i < c.day.size(); ++i)
-        if (!amount(form.day[i], c.day[i]))
-            return false;
-    if (!amount(form.weekend, c.weekend))
-        return false;
+        if (!amount(form.day[i], c.day[i], i == 0 ? QStringLiteral("1 Day") : QStringLiteral("%1 Days").arg(i + 1)))
+            return refuseAt(CategoryBox::Day, int(i));
+    if (!amount(form.weekend, c.weekend, QStringLiteral("Weekend")))
+        return refuseAt(CategoryBox::Weekend);
 
     c.name = name;
     c.defaultt = days;

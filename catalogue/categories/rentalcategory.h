@@ -64,7 +64,15 @@ CategoryForm categoryForm(const RentalCategory& c);
 // `into` (name trimmed) and returns true. Otherwise shows the first failing
 // message and returns false: a blank name, a "Default Days" text that is
 // not a whole number, zero or fewer days, an amount that is not a number.
-bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompter& prompter);
+// `fault` (when given) tells which box the refusal is about, so that the
+// dialog can put the cursor there.
+enum class CategoryBox { Name, DefaultDays, LateFee, Day, Weekend };
+struct CategoryFault {
+    CategoryBox box = CategoryBox::Name;
+    int day = 0; // 0 .. 6 for CategoryBox::Day
+};
+bool readCategoryForm(const CategoryForm& form, RentalCategory& into, rk::Prompter& prompter,
+                      CategoryFault* fault = nullptr);
 
 // The one reader of MEDIACATEGORY rows: every category in key order, or
 // the one of `catId`.

@@ -22,7 +22,8 @@ bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter, const 
     }
     const std::optional<QDate> d = rk::readTypedDate(t, today);
     if (!d) {
-        prompter.message(rk::kCaptionSmallV, QStringLiteral("'%1' is not a valid date").arg(t), rk::Icon::Warning);
+        prompter.detailedMessage(rk::kCaptionSmallV, QStringLiteral("'%1' is not a valid date").arg(t),
+                                 QStringLiteral("Type it as %1.").arg(rk::typedDateForms()), rk::Icon::Warning);
         return false;
     }
     out = *d;
@@ -34,13 +35,14 @@ QString moneyBoxText(const std::optional<money::Currency>& amount)
     return amount ? money::formatMoney(*amount, money::pattern::kEditAmount) : QString();
 }
 
-bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::Prompter& prompter)
+bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::Prompter& prompter,
+                  const QString& field)
 {
     if (text.trimmed().isEmpty()) {
         out.reset();
         return true;
     }
-    const auto value = money::readAmountBox(text, out, prompter);
+    const auto value = money::readAmountBox(text, out, prompter, QLocale(), field);
     if (!value)
         return false;
     out = value;

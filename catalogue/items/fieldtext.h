@@ -24,6 +24,7 @@ QString moneyBoxText(const std::optional<money::Currency>& amount);
 // An empty box gives no amount; text left as moneyBoxText(out) showed it
 // keeps `out` exactly. A text that is not an amount: "Invalid amount
 // entered!" (caption "Quorvane", warning icon) and false.
-bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::Prompter& prompter);
+bool readMoneyBox(const QString& text, std::optional<money::Currency>& out, rk::Prompter& prompter,
+                  const QString& field = {});
 
 } // namespace rk::catalogue

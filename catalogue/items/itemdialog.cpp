@@ -256,22 +256,20 @@ bool ItemDialog::storeControls()
     QDate relYear, purchaseDate;
     // Filled from the item: a box left as it was keeps the stored amount.
     std::optional<money::Currency> cost = it.costPrice, sell = it.sellPrice;
-    if (!readDateBox(m_releaseDate->text(), relYear, *m_prompter, m_editor.session().today())) {
-        m_releaseDate->setFocus();
+    // The cursor goes to the box refused, its text selected.
+    auto refused = [](QLineEdit* box) {
+        box->setFocus();
+        box->selectAll();
         return false;
-    }
-    if (!readMoneyBox(m_costPrice->text(), cost, *m_prompter)) {
-        m_costPrice->setFocus();
-        return false;
-    }
-    if (!readMoneyBox(m_sellPrice->text(), sell, *m_prompter)) {
-        m_sellPrice->setFocus();
-        return false;
-    }
-    if (!readDateBox(m_purchaseDate->text(), purchaseDate, *m_prompter, m_editor.session().today())) {
-        m_purchaseDate->setFocus();
-        return false;
-    }
+    };
+    if (!readDateBox(m_releaseDate->text(), relYear, *m_prompter, m_editor.session().today()))
+        return refused(m_releaseDate);
+    if (!readMoneyBox(m_costPrice->text(), cost, *m_prompter, QStringLiteral("Cost Price")))
+        return refused(m_costPrice);
+    if (!readMoneyBox(m_sellPrice->text(), sell, *m_prompter, QStringLiteral("Selling Price")))
+        return refused(m_sellPrice);
+    if (!readDateBox(m_purchaseDate->text(), purchaseDate, *m_prompter, m_editor.session().today()))
+        return refused(m_purchaseDate);
     it.title = m_title->text();
     it.ref = m_ref->text();
     it.genre = m_genre->currentText();

@@ -276,15 +276,17 @@ bool MemberWindow::readDates(Member& m)
         QLineEdit* edit;
         QDate* target;
     };
-    const Field fields[] = {{m_joinDate, &m.joinDate}, {m_ccExpiry, &m.ccExpiry},
-                            {m_expiry, &m.expiryDate}, {m_dob, &m.dob}};
+    // Top to bottom, as the boxes stand in the window.
+    const Field fields[] = {{m_dob, &m.dob}, {m_joinDate, &m.joinDate}, {m_ccExpiry, &m.ccExpiry},
+                            {m_expiry, &m.expiryDate}};
     for (const Field& f : fields) {
         const std::optional<QDate> d = readMemberDate(f.edit->text(), m_session.today());
         if (!d) {
-            m_prompter.message(rk::kCaptionSmallV,
-                               QStringLiteral("'%1' is not a valid date!").arg(f.edit->text().trimmed()),
-                               rk::Icon::Warning);
+            m_prompter.detailedMessage(rk::kCaptionSmallV,
+                                       QStringLiteral("'%1' is not a valid date!").arg(f.edit->text().trimmed()),
+                                       QStringLiteral("Type it as %1.").arg(rk::typedDateForms()), rk::Icon::Warning);
             f.edit->setFocus();
+            f.edit->selectAll();
             return false;
         }
         *f.target = *d;

@@ -265,3 +265,19 @@ TEST(CategoryForm, DefaultDaysAndChargeFollowTheScheme)
         EXPECT_EQ(rk::catalogue::defCharge(c), k.charge);
     }
 }
+
+// A refused amount names its box, and the dialog learns which box it was.
+TEST(CategoryForm, ARefusalSaysWhichBox)
+{
+    ScriptedPrompter prompter;
+    CategoryForm form = rk::catalogue::categoryForm(RentalCategory{});
+    form.name = QStringLiteral("Games");
+    form.day[2] = QStringLiteral("3,5x");
+    RentalCategory c;
+    rk::catalogue::CategoryFault fault;
+    EXPECT_FALSE(rk::catalogue::readCategoryForm(form, c, prompter, &fault));
+    EXPECT_EQ(fault.box, rk::catalogue::CategoryBox::Day);
+    EXPECT_EQ(fault.day, 2);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("Invalid amount entered!"));
+    EXPECT_EQ(prompter.last().detail, QStringLiteral("In \"3 Days\"."));
+}
