@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QPushButton>
+#include <QSet>
 #include <QTextBrowser>
 #include <QUrl>
 #include "app/commandsetup.h"
@@ -24,7 +26,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QFile>
-#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -226,6 +227,36 @@ TEST(FocusRules, WindowsOpenWhereTheWorkIs)
     EXPECT_EQ(products.focusWidget(), static_cast<QWidget*>(products.searchEdit()));
     rk::catalogue::CategoriesWindow categories(store.session(), prompter);
     EXPECT_EQ(categories.focusWidget(), static_cast<QWidget*>(categories.grid()));
+}
+
+} // namespace
+
+namespace {
+
+// Tab walks from the page to the left-hand buttons and the side bar, and
+// Movie Search has a menu entry with a key.
+TEST_F(WindowFixture, TabReachesEveryButtonAndMovieSearchHasAKey)
+{
+    rk::CommandRegistry registry;
+    registry.add(Command::MovieSearch, [](rk::CommandContext&) {});
+    registry.add(Command::ReservationList, [](rk::CommandContext&) {});
+    rk::app::MainWindow w(std::move(registry));
+    ASSERT_NE(w.action(Command::MovieSearch), nullptr);
+    EXPECT_EQ(w.action(Command::MovieSearch)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    QPushButton* movie = w.commandButton(QStringLiteral("Movie Search"));
+    QPushButton* reservations = w.commandButton(QStringLiteral("Reservations"));
+    ASSERT_TRUE(movie && reservations);
+    QSet<QWidget*> reached;
+    QWidget* start = w.nextInFocusChain();
+    for (QWidget* x = start; x && reached.size() < 500; x = x->nextInFocusChain()) {
+        if (reached.contains(x))
+            break;
+        if (x->focusPolicy() & Qt::TabFocus)
+            reached.insert(x);
+    }
+    EXPECT_TRUE(reached.contains(movie));
+    EXPECT_TRUE(reached.contains(reservations));
 }
 
 } // namespace
