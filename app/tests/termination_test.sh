@@ -27,7 +27,7 @@ run() { # $1: signal, $2: "main" or "login"
   rm -f "$work/config/reelkeeper/quorreel.ini"
   "$app" >"$work/out.log" 2>&1 &
   pid=$!
-  sleep 2.5                      # the splash screen
+  sleep 4                        # the splash screen, then the store choice
   xdotool key Return             # the store choice: this store's database
   wait_window "Log In" || fail "no login dialog"
   if [ "$2" = main ]; then
