@@ -5,6 +5,7 @@
 #include "catalogue/categories/categorieswindow.h"
 #include "catalogue/items/itemsearchdialog.h"
 #include "catalogue/members/memberpickerdialogs.h"
+#include "catalogue/members/memberwindow.h"
 #include "catalogue/products/productsearchdialog.h"
 #include "testsupport/teststore.h"
 #include <QFile>
@@ -227,6 +228,12 @@ TEST(FocusRules, WindowsOpenWhereTheWorkIs)
     EXPECT_EQ(products.focusWidget(), static_cast<QWidget*>(products.searchEdit()));
     rk::catalogue::CategoriesWindow categories(store.session(), prompter);
     EXPECT_EQ(categories.focusWidget(), static_cast<QWidget*>(categories.grid()));
+    // A new member's window: the suggested ID selected, so typing replaces it.
+    rk::catalogue::Member newMember;
+    newMember.id = QStringLiteral("7");
+    rk::catalogue::MemberWindow member(store.session(), prompter, newMember, rk::catalogue::MemberMode::New);
+    EXPECT_EQ(member.focusWidget(), static_cast<QWidget*>(member.idEdit()));
+    EXPECT_EQ(member.idEdit()->selectedText(), QStringLiteral("7"));
 }
 
 } // namespace

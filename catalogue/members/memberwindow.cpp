@@ -225,6 +225,10 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
 
     showPicture();
     showStanding();
+    // The ID box has the cursor with its (suggested) ID selected: a scanned
+    // or typed card number replaces it.
+    m_id->setFocus();
+    m_id->selectAll();
 }
 
 QLineEdit* MemberWindow::dateEdit(const QString& which) const
