@@ -9,9 +9,7 @@
 
 namespace rk::options {
 
-namespace {
-
-std::optional<double> readRate(const QString& text)
+std::optional<double> readTaxRate(const QString& text)
 {
     bool ok = false;
     const double v = QLocale().toDouble(text.trimmed(), &ok);
@@ -19,8 +17,6 @@ std::optional<double> readRate(const QString& text)
         return std::nullopt;
     return v;
 }
-
-} // namespace
 
 bool isSeedText(const QString& text)
 {
@@ -73,8 +69,8 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
     f.devices.polPortType = f.polParallel ? 1 : 2;
     f.devices.drwPortType = f.drwParallel ? 1 : 2;
 
-    const auto rate1 = readRate(f.tax1Text);
-    const auto rate2 = readRate(f.tax2Text);
+    const auto rate1 = readTaxRate(f.tax1Text);
+    const auto rate2 = readTaxRate(f.tax2Text);
     if (!rate1 || !rate2) {
         prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid tax rate!"), rk::Icon::Warning);
         return false;

@@ -41,6 +41,9 @@ struct OptionsForm {
     QMap<int, QString> serialPorts;
 };
 
+// A tax rate as typed: a number from 0 to 100, or nullopt.
+std::optional<double> readTaxRate(const QString& text);
+
 // The texts a new store's SETUP rows are seeded with ("Store name not set",
 // "add1" ... "add4", "not set").
 bool isSeedText(const QString& text);

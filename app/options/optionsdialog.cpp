@@ -523,7 +523,23 @@ void OptionsDialog::accept()
     if (OptionsEditor(m_session).accept(f, m_prompter)) {
         m_form = f;
         QDialog::accept();
+        return;
     }
+    // The cursor goes to the box refused, on its page, its text selected.
+    QLineEdit* refused = !rk::options::readTaxRate(f.tax1Text)   ? m_tax1
+                         : !rk::options::readTaxRate(f.tax2Text) ? m_tax2
+                         : !rk::pos::readFeedLines(f.feedLinesText) ? m_feedLines
+                                                                    : nullptr;
+    if (!refused)
+        return;
+    for (QWidget* page = refused->parentWidget(); page; page = page->parentWidget()) {
+        if (const int index = m_tabs->indexOf(page); index >= 0) {
+            m_tabs->setCurrentIndex(index);
+            break;
+        }
+    }
+    refused->setFocus();
+    refused->selectAll();
 }
 
 void registerOptionsCommand(rk::CommandRegistry& registry)

@@ -352,3 +352,19 @@ TEST_F(OptionsFixture, SeedTextsAreHints)
 }
 
 } // namespace
+
+namespace {
+
+// A refused OK puts the cursor in the refused box, on its page.
+TEST_F(OptionsFixture, RefusedOkGoesToTheBox)
+{
+    rk::app::OptionsDialog dialog(store.session(), prompter);
+    dialog.tax1Edit()->setText(QStringLiteral("nan"));
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Invalid tax rate!"));
+    EXPECT_EQ(dialog.focusWidget(), static_cast<QWidget*>(dialog.tax1Edit()));
+    EXPECT_EQ(dialog.tax1Edit()->selectedText(), QStringLiteral("nan"));
+}
+
+} // namespace
