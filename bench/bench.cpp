@@ -26,6 +26,7 @@
 #include "db/engine.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/searchtext.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -452,7 +453,7 @@ void report(const db::Database& db, const Sizes& n, int runs)
                 db::Query q(db, QStringLiteral("SELECT REF, TITLE, RATING, FILMID, ACTORS, GENRE, AVAIL FROM INVENTORY "
                                                "WHERE LOWER(%1) LIKE :p AND STATE < 1000 ORDER BY %1 ASC")
                                     .arg(QLatin1String(k.column)));
-                q.bind(QStringLiteral("p"), memberLikePattern(QLatin1String(k.text))).exec();
+                q.bind(QStringLiteral("p"), db::containsPattern(QLatin1String(k.text))).exec();
                 fetch(q);
             }));
     }
@@ -587,7 +588,7 @@ void report(const db::Database& db, const Sizes& n, int runs)
                 db::Query q(db, QStringLiteral("SELECT ID, NAME, PRODID, CATEGORY, SUPPLIER, STOCKLEVEL FROM PRODUCTS "
                                                "WHERE LOWER(%1) LIKE :p ORDER BY %1 ASC")
                                     .arg(QLatin1String(k.column)));
-                q.bind(QStringLiteral("p"), memberLikePattern(QLatin1String(k.text))).exec();
+                q.bind(QStringLiteral("p"), db::containsPattern(QLatin1String(k.text))).exec();
                 fetch(q);
             }));
     }

@@ -72,6 +72,31 @@ void Status::check()
     }
 }
 
+void rollbackQuietly(Firebird::ITransaction*& tx)
+{
+    if (!tx)
+        return;
+    Status st;
+    tx->rollback(&st); // releases the interface when it succeeds
+    if (st.failed())
+        tx->release();
+    tx = nullptr;
+}
+
+void commitTransaction(Firebird::ITransaction*& tx)
+{
+    if (!tx)
+        return;
+    Status st;
+    tx->commit(&st); // releases the interface when it succeeds
+    if (st.failed()) {
+        Error e = st.error();
+        rollbackQuietly(tx);
+        throw e;
+    }
+    tx = nullptr;
+}
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the five bytes it leaves undefined map to
@@ -162,23 +187,13 @@ void AttachmentState::close()
 {
     if (!attachment)
         return;
+    rollbackQuietly(active);
+    try {
+        commitTransaction(readTransaction);
+    } catch (const Error&) {
+        // A read-only transaction has nothing to keep.
+    }
     Status st;
-    if (active) {
-        active->rollback(&st);
-        if (st.failed()) {
-            st.clear();
-            active->release();
-        }
-        active = nullptr;
-    }
-    if (readTransaction) {
-        readTransaction->commit(&st);
-        if (st.failed()) {
-            st.clear();
-            readTransaction->release();
-        }
-        readTransaction = nullptr;
-    }
     attachment->detach(&st);
     if (st.failed()) {
         // Detaching failed (a dead engine): drop the handle all the same.

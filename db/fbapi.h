@@ -41,6 +41,12 @@ inline constexpr unsigned kCharsetOctets = 1;
 inline constexpr unsigned kCharsetUtf8 = 4;
 inline constexpr unsigned kCharsetWin1252 = 53;
 
+// Ends a transaction and clears the pointer. commitTransaction throws
+// db::Error (after rolling back) when the commit fails; rollbackQuietly
+// never throws (a transaction the engine already ended is just dropped).
+void commitTransaction(Firebird::ITransaction*& tx);
+void rollbackQuietly(Firebird::ITransaction*& tx);
+
 QByteArray encodeText(const QString& text, TextEncoding enc); // throws db::Error when it cannot be held
 QString decodeText(const char* data, int size, TextEncoding enc);
 

@@ -254,27 +254,10 @@ Query& Query::bindNull(const QString& name, QMetaType::Type) { return setValue(n
 
 void Query::finishTransaction(bool commit)
 {
-    Firebird::ITransaction*& tx = m_impl->ownTx;
-    if (!tx)
-        return;
-    Status st;
-    if (commit) {
-        tx->commit(&st);
-        if (st.failed()) {
-            Error e = st.error();
-            st.clear();
-            tx->rollback(&st);
-            if (st.failed())
-                tx->release();
-            tx = nullptr;
-            throw e;
-        }
-    } else {
-        tx->rollback(&st);
-        if (st.failed())
-            tx->release();
-    }
-    tx = nullptr;
+    if (commit)
+        detail::commitTransaction(m_impl->ownTx);
+    else
+        detail::rollbackQuietly(m_impl->ownTx);
 }
 
 void Query::close()
@@ -823,25 +806,10 @@ void execDirect(const Database& db, const QString& sql)
                                nullptr);
     if (st.failed()) {
         Error e = st.error();
-        if (own) {
-            st.clear();
-            own->rollback(&st);
-            if (st.failed())
-                own->release();
-        }
+        detail::rollbackQuietly(own);
         throw e;
     }
-    if (own) {
-        own->commit(&st);
-        if (st.failed()) {
-            Error e = st.error();
-            st.clear();
-            own->rollback(&st);
-            if (st.failed())
-                own->release();
-            throw e;
-        }
-    }
+    detail::commitTransaction(own);
 }
 
 bool lockRow(const Database& db, const QString& table, const QString& keyColumn, qint64 key)
@@ -897,16 +865,8 @@ void Transaction::commit()
 {
     if (!m_open)
         throw Error(QStringLiteral("No open transaction to commit"));
-    Firebird::ITransaction* tx = m_state->active;
-    Status st;
-    tx->commit(&st);
-    if (st.failed()) {
-        Error e = st.error();
-        rollback();
-        throw e;
-    }
-    m_state->active = nullptr;
     m_open = false;
+    detail::commitTransaction(m_state->active);
 }
 
 void Transaction::rollback()
@@ -914,14 +874,7 @@ void Transaction::rollback()
     if (!m_open)
         return;
     m_open = false;
-    Firebird::ITransaction* tx = m_state->active;
-    m_state->active = nullptr;
-    if (!tx)
-        return;
-    Status st;
-    tx->rollback(&st);
-    if (st.failed())
-        tx->release();
+    detail::rollbackQuietly(m_state->active);
 }
 
 } // namespace db

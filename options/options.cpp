@@ -9,6 +9,9 @@
 
 namespace rk::options {
 
+namespace {
+
+// A tax rate as typed: a number from 0 to 100, or nullopt.
 std::optional<double> readTaxRate(const QString& text)
 {
     bool ok = false;
@@ -17,6 +20,8 @@ std::optional<double> readTaxRate(const QString& text)
         return std::nullopt;
     return v;
 }
+
+} // namespace
 
 bool isSeedText(const QString& text)
 {
@@ -64,8 +69,13 @@ OptionsForm OptionsEditor::load(const QStringList& installedPrinters) const
     return f;
 }
 
-bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
+bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter, Box* refused)
 {
+    auto refuse = [refused](Box box) {
+        if (refused)
+            *refused = box;
+        return false;
+    };
     f.devices.polPortType = f.polParallel ? 1 : 2;
     f.devices.drwPortType = f.drwParallel ? 1 : 2;
 
@@ -73,13 +83,13 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter)
     const auto rate2 = readTaxRate(f.tax2Text);
     if (!rate1 || !rate2) {
         prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid tax rate!"), rk::Icon::Warning);
-        return false;
+        return refuse(rate1 ? Box::Tax2 : Box::Tax1);
     }
     const auto feed = rk::pos::readFeedLines(f.feedLinesText);
     if (!feed) {
         prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid value in the bottom feed lines field!"),
                          rk::Icon::Warning);
-        return false;
+        return refuse(Box::FeedLines);
     }
 
     // The settings members as the dialog hands them over.

@@ -41,9 +41,6 @@ struct OptionsForm {
     QMap<int, QString> serialPorts;
 };
 
-// A tax rate as typed: a number from 0 to 100, or nullopt.
-std::optional<double> readTaxRate(const QString& text);
-
 // The texts a new store's SETUP rows are seeded with ("Store name not set",
 // "add1" ... "add4", "not set").
 bool isSeedText(const QString& text);
@@ -56,10 +53,13 @@ public:
     OptionsForm load(const QStringList& installedPrinters) const;
 
     // The OK button: checks in order ("Invalid tax rate!", "Invalid value
-    // in the bottom feed lines field!"), then posts CLOSDAYS and PDATA,
-    // takes the values into the settings members, writes the settings store
-    // and the SETUP rows. False (and nothing written) when a check fails.
-    bool accept(OptionsForm& form, rk::Prompter& prompter);
+    // in the bottom feed lines field!"), then writes CLOSDAYS, PDATA and the
+    // SETUP rows in one transaction, takes the values into the settings
+    // members and writes the settings store. False (and nothing written)
+    // when a check fails.
+    // `refused` (when given) names the box a refusal is about.
+    enum class Box { None, Tax1, Tax2, FeedLines };
+    bool accept(OptionsForm& form, rk::Prompter& prompter, Box* refused = nullptr);
 
 private:
     rk::Session& m_session;

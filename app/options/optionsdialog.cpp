@@ -520,16 +520,17 @@ void OptionsDialog::accept()
 {
     OptionsForm f = m_form;
     collect(f);
-    if (OptionsEditor(m_session).accept(f, m_prompter)) {
+    OptionsEditor::Box box = OptionsEditor::Box::None;
+    if (OptionsEditor(m_session).accept(f, m_prompter, &box)) {
         m_form = f;
         QDialog::accept();
         return;
     }
     // The cursor goes to the box refused, on its page, its text selected.
-    QLineEdit* refused = !rk::options::readTaxRate(f.tax1Text)   ? m_tax1
-                         : !rk::options::readTaxRate(f.tax2Text) ? m_tax2
-                         : !rk::pos::readFeedLines(f.feedLinesText) ? m_feedLines
-                                                                    : nullptr;
+    QLineEdit* refused = box == OptionsEditor::Box::Tax1   ? m_tax1
+                         : box == OptionsEditor::Box::Tax2 ? m_tax2
+                         : box == OptionsEditor::Box::FeedLines ? m_feedLines
+                                                                : nullptr;
     if (!refused)
         return;
     for (QWidget* page = refused->parentWidget(); page; page = page->parentWidget()) {

@@ -44,11 +44,6 @@ QString memberSearchColumn(MemberSearchField field)
     return QStringLiteral("FIRSTNAME");
 }
 
-QString memberLikePattern(const QString& text)
-{
-    return db::containsPattern(text);
-}
-
 namespace {
 
 const QString kSelectMembers = QStringLiteral("SELECT ID, FIRSTNAME, LASTNAME, \"INITIAL\", SUBSID, TEL, EMAIL "
@@ -89,7 +84,7 @@ db::Query searchMembers(const db::Database& db, MemberSearchField field, const Q
                                       db::kLikeEscape + QStringLiteral(" ORDER BY %1 ASC"))
                                          .arg(column)
                                          .arg(2 * kMaxSearchText + 2));
-    q.bind(QStringLiteral("pattern"), memberLikePattern(t)).exec();
+    q.bind(QStringLiteral("pattern"), db::containsPattern(t)).exec();
     return q;
 }
 

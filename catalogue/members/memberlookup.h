@@ -28,9 +28,6 @@ enum class MemberSearchField { FirstName, LastName, Tel, Email, Id };
 const QStringList& memberSearchFieldNames();
 QString memberSearchColumn(MemberSearchField field);
 
-// A LIKE pattern finding `text` anywhere, with '\' as escape character:
-// "50%" gives "%50\%%".
-QString memberLikePattern(const QString& text);
 
 // The members listed by the search window, ordered by the field: all of
 // them when the trimmed text is empty, else those whose field contains the
