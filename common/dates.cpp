@@ -49,4 +49,12 @@ QString typedDateForms(const QLocale& locale)
     return withYearDigits(locale.dateFormat(QLocale::ShortFormat), 4) + QStringLiteral(" or yyyy-MM-dd");
 }
 
+QString dateTimeText(const QDateTime& moment, const QLocale& locale)
+{
+    QString text = locale.toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + locale.toString(moment.time(), QStringLiteral("h:mm AP"));
+    return text;
+}
+
 } // namespace rk

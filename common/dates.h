@@ -3,6 +3,7 @@
 // four-digit year, or ISO "YYYY-MM-DD".
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <optional>
@@ -17,5 +18,9 @@ std::optional<QDate> readTypedDate(const QString& text, const QDate& today, cons
 // The form a refused date is expected in, for the message ("M/d/yyyy or
 // yyyy-MM-dd").
 QString typedDateForms(const QLocale& locale = QLocale());
+
+// A date-time as the workstation writes it: its short date, a blank and
+// the time ("h:mm AM"); the time is left out at exactly midnight.
+QString dateTimeText(const QDateTime& moment, const QLocale& locale = QLocale());
 
 } // namespace rk

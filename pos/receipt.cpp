@@ -1,4 +1,6 @@
 #include "pos/receipt.h"
+
+#include "common/dates.h"
 #include "common/clock.h"
 #include "common/settings.h"
 #include "money/format.h"
@@ -29,10 +31,7 @@ QString paidByText(PaymentChoice choice)
 
 QString receiptDueText(const QDateTime& due, const QLocale& locale)
 {
-    QString text = locale.toString(due.date(), QLocale::ShortFormat);
-    if (due.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(due.time(), QStringLiteral("h:mm AP"));
-    return text;
+    return dateTimeText(due, locale);
 }
 
 ReceiptLine rentedLine(const QDateTime& due, const QString& title, money::Currency price,

@@ -4,6 +4,7 @@
 // look-ups and checks, posting and deleting, and the list's date filter.
 
 #include "common/prompter.h"
+#include "desk/holds/reservationholds.h"
 #include "desk/pricing/closingdays.h"
 
 #include <QDate>
@@ -17,33 +18,6 @@ struct Session;
 }
 
 namespace rk::reservations {
-
-// ---- Checks the rental window reuses --------------------------------------
-
-// A reservation found by a collision check: the first by date.
-struct Collision {
-    int resId = 0;
-    QDate rentalDate;
-};
-
-// A reservation of item `filmId` by member `subsId` whose RENTALDATE lies
-// from `from` to `to` (both included).
-std::optional<Collision> findOwnReservation(const db::Database& db, int filmId, int subsId, const QDate& from,
-                                            const QDate& to);
-
-// A reservation of item `filmId` by anyone whose RENTALDATE lies from
-// `from` to `to` (both included).
-std::optional<Collision> findAnyReservation(const db::Database& db, int filmId, const QDate& from, const QDate& to);
-
-// True when item `filmId` is free on `date`: AVAIL is exactly "Available",
-// or the item is due back (INVENTORY.DUE) before that date. A missing item
-// is not free.
-bool isFreeOn(const db::Database& db, int filmId, const QDate& date);
-
-// Deletes reservation `resId` inside the caller's transaction.
-void postReservationRemoval(const db::Database& db, int resId);
-// The same in a transaction of its own; notifies Reservations.
-void saveReservationRemoval(Session& session, int resId);
 
 // ---- The entry ------------------------------------------------------------
 
