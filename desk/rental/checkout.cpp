@@ -1,0 +1,327 @@
+#include "desk/rental/checkout.h"
+
+#include "common/codes.h"
+#include "common/dates.h"
+#include "db/query.h"
+#include "db/rowchange.h"
+#include "desk/basket/basketreceipt.h"
+#include "desk/offers/offerengine.h"
+#include "desk/pricing/closingdays.h"
+#include "ledger/ledger.h"
+#include "pos/devicesettings.h"
+#include "session/session.h"
+
+namespace rk::rental {
+
+using money::Currency;
+using payment::Method;
+
+namespace {
+
+Currency storedBalance(const db::Database& db, int subsId)
+{
+    db::Query q(db, QStringLiteral("SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = :s"));
+    q.bind(QStringLiteral("s"), subsId).exec();
+    return q.next() ? q.money(QStringLiteral("ACCBAL")) : Currency();
+}
+
+QString copyTakenMessage(const TransDat& l)
+{
+    return QStringLiteral("Item %1 (%2) has just been rented or sold at another counter. "
+                          "Remove it from the list and check out again.")
+        .arg(l.ref, l.title);
+}
+
+// The copy leaves the shelf only while it is still there: another counter
+// may have rented or sold it since it was scanned.
+const QString kOnShelf = QStringLiteral("AVAIL IN ('Available', 'For Sale')");
+
+bool setOut(const db::Database& db, const TransDat& l, const QDate& today)
+{
+    db::Query q(db, QStringLiteral("UPDATE INVENTORY SET AVAIL = :avail, DUE = :due, LASTRENTED = :today "
+                                   "WHERE FILMID = :film AND ") + kOnShelf);
+    q.bind(QStringLiteral("avail"), code::kDuePrefix + dateTimeText(l.dueDate))
+        .bind(QStringLiteral("due"), l.dueDate.date())
+        .bind(QStringLiteral("today"), today)
+        .bind(QStringLiteral("film"), l.itemId)
+        .exec();
+    return q.rowsAffected() == 1;
+}
+
+bool setSold(const db::Database& db, const TransDat& l, bool deleteSold)
+{
+    db::Query q(db, deleteSold ? QStringLiteral("DELETE FROM INVENTORY WHERE FILMID = :film AND ") + kOnShelf
+                               : QStringLiteral("UPDATE INVENTORY SET AVAIL = '") + code::kSold +
+                                     QStringLiteral("' WHERE FILMID = :film AND ") + kOnShelf);
+    q.bind(QStringLiteral("film"), l.itemId).exec();
+    return q.rowsAffected() == 1;
+}
+
+void insertHeader(const db::Database& db, qint64 transId, const RentalDesk& desk, const payment::Payment& p,
+                  int workerId, const QDate& today)
+{
+    const basket::Basket& b = desk.basket();
+    const Currency zero;
+    auto paidBy = [&](Method m) { return p.method == m ? p.paid : zero; };
+    db::Query q(db, QStringLiteral(
+                        "INSERT INTO TRANS (TRANSID, SUBSID, TDATE, WID, TAX1, TAX2, SUBTOTAL, TOTAL, TRANSTYPE, "
+                        "CASH, CCARD, CHECKS, OTHER, TENDERED, CHANGE, POINTS, CREDIT, DEBIT) VALUES (:id, :subs, "
+                        ":tdate, :wid, :tax1, :tax2, :sub, :total, :type, :cash, :ccard, :checks, :other, "
+                        ":tendered, :change, :points, :credit, :debit)"));
+    q.bind(QStringLiteral("id"), transId)
+        .bind(QStringLiteral("subs"), desk.subsId())
+        .bind(QStringLiteral("tdate"), today)
+        .bind(QStringLiteral("wid"), workerId)
+        .bind(QStringLiteral("tax1"), b.tax1Total())
+        .bind(QStringLiteral("tax2"), b.tax2Total())
+        .bind(QStringLiteral("sub"), b.subtotal())
+        .bind(QStringLiteral("total"), b.total())
+        .bind(QStringLiteral("type"), int(code::TransType::Rental))
+        .bind(QStringLiteral("cash"), paidBy(Method::Cash))
+        .bind(QStringLiteral("ccard"), paidBy(Method::CreditCard))
+        .bind(QStringLiteral("checks"), paidBy(Method::DebitCard))
+        .bind(QStringLiteral("other"), paidBy(Method::Other))
+        .bind(QStringLiteral("tendered"), p.tendered)
+        .bind(QStringLiteral("change"), p.change)
+        .bind(QStringLiteral("points"), desk.prepaid().added)
+        .bind(QStringLiteral("credit"), p.onAccount > zero ? p.onAccount : zero)
+        .bind(QStringLiteral("debit"), p.onAccount < zero ? p.onAccount : zero)
+        .exec();
+}
+
+void insertRentalLine(const db::Database& db, qint64 transId, const TransDat& l)
+{
+    db::Query q(db, QStringLiteral("INSERT INTO FILMLOG (TRANSID, FILMID, DUEDATE, SUBTOTAL, TAX1, TAX2, TOTAL, "
+                                   "RETURNED) VALUES (:trans, :film, :due, :sub, :tax1, :tax2, :total, 0)"));
+    q.bind(QStringLiteral("trans"), transId)
+        .bind(QStringLiteral("film"), l.itemId)
+        .bind(QStringLiteral("due"), l.dueDate)
+        .bind(QStringLiteral("sub"), l.price)
+        .bind(QStringLiteral("tax1"), l.tax1)
+        .bind(QStringLiteral("tax2"), l.tax2)
+        .bind(QStringLiteral("total"), l.tax1 + l.tax2 + l.price)
+        .exec();
+}
+
+void insertSaleLine(const db::Database& db, qint64 transId, const TransDat& l)
+{
+    const bool rentalItem = l.kind == basket::kRentalItemLine;
+    db::Query q(db, QStringLiteral("INSERT INTO SALES (TRANSREF, PRODID, QTY, SUBTOTAL, TAX1, TAX2, TOTAL, "
+                                   "RENTALSALE, PRODUCT) VALUES (:trans, :prod, :qty, :sub, :tax1, :tax2, :total, "
+                                   ":rentalsale, :product)"));
+    q.bind(QStringLiteral("trans"), transId)
+        .bind(QStringLiteral("prod"), l.itemId)
+        .bind(QStringLiteral("qty"), rentalItem ? std::max(l.qty, 1) : l.qty)
+        .bind(QStringLiteral("sub"), l.price)
+        .bind(QStringLiteral("tax1"), l.tax1)
+        .bind(QStringLiteral("tax2"), l.tax2)
+        .bind(QStringLiteral("total"), l.tax1 + l.tax2 + l.price)
+        .bind(QStringLiteral("rentalsale"), int(rentalItem ? code::SaleLine::RentalItem : code::SaleLine::Product))
+        .bind(QStringLiteral("product"), l.title)
+        .exec();
+}
+
+void insertBundle(const db::Database& db, qint64 transId, const TransDat& l)
+{
+    db::Query q(db, QStringLiteral("INSERT INTO PREPAID (PREPID, TRANSID, AMOUNT, TAX1, TAX2, PTS) "
+                                   "VALUES (:id, :trans, :amount, :tax1, :tax2, :pts)"));
+    q.bind(QStringLiteral("id"), db::nextKey(db, QStringLiteral("GEN_PREPAID_ID")))
+        .bind(QStringLiteral("trans"), transId)
+        .bind(QStringLiteral("amount"), l.price)
+        .bind(QStringLiteral("tax1"), l.tax1)
+        .bind(QStringLiteral("tax2"), l.tax2)
+        .bind(QStringLiteral("pts"), l.itemId)
+        .exec();
+}
+
+// The product's stock lowered by the line's quantity; its name when it
+// has reached the reorder level, "" when not, nullopt when it is gone.
+std::optional<QString> sellStock(const db::Database& db, const TransDat& l)
+{
+    const std::optional<int> level = ledger::postStockChange(db, l.itemId, -l.qty);
+    if (!level)
+        return std::nullopt;
+    db::Query q(db, QStringLiteral("SELECT NAME, REORDERLEVEL FROM PRODUCTS WHERE PRODID = :p"));
+    q.bind(QStringLiteral("p"), l.itemId).exec();
+    q.next();
+    if (!q.isNull(QStringLiteral("REORDERLEVEL")) && q.toInt(QStringLiteral("REORDERLEVEL")) >= *level)
+        return q.text(QStringLiteral("NAME"));
+    return QString();
+}
+
+// The stored prepaid count changed by the rentals bought less those used;
+// false when that would leave it below zero (spent at another counter).
+bool postPrepaid(const db::Database& db, int subsId, int delta)
+{
+    if (delta == 0)
+        return true;
+    db::Query q(db, QStringLiteral("UPDATE SUBSCRIBERS SET PRERENTALS = COALESCE(PRERENTALS, 0) + :d "
+                                   "WHERE SUBSID = :s RETURNING PRERENTALS"));
+    q.bind(QStringLiteral("d"), delta).bind(QStringLiteral("s"), subsId).exec();
+    return q.next() && q.toInt(QStringLiteral("PRERENTALS")) >= 0;
+}
+
+ledger::AccountEntry accountEntry(int subsId, code::AccountEntry type, Currency amount, const QDate& today)
+{
+    ledger::AccountEntry e;
+    e.subsId = subsId;
+    e.type = type;
+    e.amount = amount;
+    e.date = today;
+    return e;
+}
+
+pos::PaymentChoice receiptChoice(Method m)
+{
+    switch (m) {
+    case Method::Cash: return pos::PaymentChoice::Cash;
+    case Method::CreditCard: return pos::PaymentChoice::CreditCard;
+    case Method::DebitCard: return pos::PaymentChoice::DebitCard;
+    case Method::Other: return pos::PaymentChoice::Other;
+    }
+    return pos::PaymentChoice::None;
+}
+
+} // namespace
+
+QString reorderMessage(const QString& productName)
+{
+    return productName + QStringLiteral(" has reached the reorder level");
+}
+
+std::optional<CheckoutAnswers> askCheckout(Session& session, const RentalDesk& desk, Method method,
+                                           payment::PaymentPrompter& prompter)
+{
+    CheckoutAnswers a;
+    if (desk.hasSoldItem())
+        a.deleteSold = prompter.confirmYesNo(kCaptionSmallV, kDeleteSoldQuestion, Icon::Question);
+    const payment::PaymentOffer offer{desk.basket().total(), storedBalance(session.db, desk.subsId())};
+    const std::optional<payment::Payment> p = payment::takePayment(prompter, offer, method);
+    if (!p)
+        return std::nullopt;
+    a.payment = *p;
+    return a;
+}
+
+CheckoutResult postCheckout(const db::Database& db, const RentalDesk& desk, const CheckoutAnswers& answers,
+                            int workerId, const QDate& today)
+{
+    CheckoutResult r;
+    const basket::Basket& b = desk.basket();
+    const payment::Payment& p = answers.payment;
+    const int subsId = desk.subsId();
+    const Currency zero;
+
+    // The member's row first: the balance and prepaid count change below.
+    if (!db::lockRow(db, QStringLiteral("SUBSCRIBERS"), QStringLiteral("SUBSID"), subsId)) {
+        r.refusal = db::goneMessage(QStringLiteral("customer"));
+        return r;
+    }
+
+    if (p.paid > zero || b.total() > zero || !b.isEmpty()) {
+        r.transId = db::nextKey(db, QStringLiteral("GEN_TRANS_ID"));
+        insertHeader(db, r.transId, desk, p, workerId, today);
+    }
+    if (p.onAccount != zero)
+        ledger::postAccountEntry(db, accountEntry(subsId,
+                                                  p.onAccount > zero ? code::AccountEntry::Credit
+                                                                     : code::AccountEntry::Arrears,
+                                                  p.onAccount > zero ? p.onAccount : -p.onAccount, today));
+
+    for (const TransDat& l : b.lines()) {
+        if (l.isRented()) {
+            if (!setOut(db, l, today)) {
+                r.refusal = copyTakenMessage(l);
+                return r;
+            }
+            insertRentalLine(db, r.transId, l);
+        } else if (l.kind == basket::kPrepaidBundleLine) {
+            insertBundle(db, r.transId, l);
+        } else {
+            insertSaleLine(db, r.transId, l);
+            if (l.kind == basket::kRentalItemLine) {
+                if (!setSold(db, l, answers.deleteSold)) {
+                    r.refusal = copyTakenMessage(l);
+                    return r;
+                }
+            } else {
+                const std::optional<QString> reorder = sellStock(db, l);
+                if (!reorder) {
+                    r.refusal = db::goneMessage(QStringLiteral("product \"%1\"").arg(l.title));
+                    return r;
+                }
+                if (!reorder->isEmpty())
+                    r.reorderProducts << *reorder;
+            }
+        }
+    }
+
+    if (!postPrepaid(db, subsId, desk.prepaid().added - desk.prepaid().used)) {
+        r.refusal = QStringLiteral("The customer's prepaid rentals have been used at another counter. "
+                                   "Remove the prepaid lines and check out again.");
+        return r;
+    }
+    if (b.total() < zero)
+        ledger::postAccountEntry(db, accountEntry(subsId, code::AccountEntry::Credit, -b.total(), today));
+    if (b.pendingPoints())
+        offers::postPendingPoints(db, *b.pendingPoints());
+
+    r.balanceAfter = storedBalance(db, subsId);
+    return r;
+}
+
+CheckoutResult saveCheckout(Session& session, const RentalDesk& desk, const CheckoutAnswers& answers)
+{
+    db::Transaction tx(session.db);
+    CheckoutResult r = postCheckout(session.db, desk, answers, session.login.wid, session.today());
+    if (!r.refusal.isEmpty())
+        return r; // rolled back
+    tx.commit();
+    for (Table t : {Table::Transactions, Table::FilmLog, Table::Sales, Table::Items, Table::Products,
+                    Table::Accounts, Table::Members, Table::Points, Table::Reservations})
+        session.changed(t);
+    return r;
+}
+
+pos::ReceiptPosting receiptPosting(Session& session, const RentalDesk& desk, const CheckoutAnswers& answers,
+                                   const CheckoutResult& result)
+{
+    pos::ReceiptPosting p;
+    db::Query q(session.db, QStringLiteral("SELECT ID, FIRSTNAME, LASTNAME FROM SUBSCRIBERS WHERE SUBSID = :s"));
+    q.bind(QStringLiteral("s"), desk.subsId()).exec();
+    if (q.next()) {
+        p.memberId = q.text(QStringLiteral("ID"));
+        p.firstName = q.text(QStringLiteral("FIRSTNAME"));
+        p.lastName = q.text(QStringLiteral("LASTNAME"));
+    }
+    p.balanceAfter = result.balanceAfter;
+    p.transId = result.transId;
+    p.subtotal = desk.basket().subtotal();
+    p.tax1 = desk.basket().tax1Total();
+    p.tax2 = desk.basket().tax2Total();
+    p.tendered = answers.payment.tendered.toDouble();
+    p.change = answers.payment.change.toDouble();
+    p.paid = answers.payment.paid.toDouble();
+    p.payment = receiptChoice(answers.payment.method);
+    p.prepaidShown = QString::number(desk.prepaid().available());
+    p.workerId = session.login.id;
+    const pricing::ClosingDays closing = pricing::ClosingDays::load(session.db);
+    p.tax1Label = closing.tax1Label;
+    p.tax2Label = closing.tax2Label;
+    p.lines = basket::receiptLines(desk.basket().lines(), session.settings.currencySymbol);
+    return p;
+}
+
+void afterCheckout(Session& session, const RentalDesk& desk, const CheckoutAnswers& answers,
+                   const CheckoutResult& result, bool printReceipt, pos::ReceiptPrinter& printer,
+                   pos::CashDrawer& drawer, Prompter& prompter)
+{
+    for (const QString& name : result.reorderProducts)
+        prompter.message(kCaptionSmallV, reorderMessage(name), Icon::Information);
+    if (printReceipt && session.settings.receiptPaper == 1)
+        printer.print(pos::postingReceipt(session.settings, receiptPosting(session, desk, answers, result)));
+    if (pos::loadDeviceSettings(session.db).drwConnected)
+        drawer.open();
+}
+
+} // namespace rk::rental
