@@ -12,6 +12,7 @@
 #include "catalogue/products/productwindows.h"
 #include "counter/reservations/reservationcommands.h"
 #include "desk/offers/offercommands.h"
+#include "desk/rental/rentalcommands.h"
 #include "pos/devicecommands.h"
 
 namespace rk::app {
@@ -27,6 +28,7 @@ rk::CommandRegistry allCommands()
     rk::catalogue::registerProductCommands(r);
     rk::registerOfferCommands(r);
     rk::registerReservationCommands(r);
+    rk::rental::registerRentalCommands(r);
     rk::pos::registerDeviceCommands(r);
     return r;
 }

@@ -1,0 +1,152 @@
+#pragma once
+// "Rental": one member's basket at the counter. The clerk scans items into
+// the list, adds products and prepaid rentals, and checks out; the member's
+// standing (rentals out, balance, prepaid rentals) stays in view.
+
+#include "catalogue/products/productentry.h"
+#include "desk/payment/moneydialogs.h"
+#include "desk/rental/checkout.h"
+#include "desk/rental/rentaldesk.h"
+#include "pos/drawer.h"
+#include "pos/pole.h"
+#include "pos/receipt.h"
+#include "session/session.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace rk::rental {
+
+// The counter devices the window drives; tests give their own.
+struct RentalDevices {
+    pos::PoleDisplay* pole = nullptr;
+    pos::CashDrawer* drawer = nullptr;
+    pos::ReceiptPrinter* printer = nullptr;
+};
+
+// The small dialogs the window opens, replaceable in tests.
+struct RentalChoosers {
+    std::function<std::optional<QString>()> item;                              // "Search (F2)..."
+    std::function<std::optional<catalogue::ProductSaleEntry>()> product;       // "Sell Product..."
+    std::function<std::optional<std::tuple<int, money::Currency>>()> prepaid; // count, amount
+    std::function<std::optional<money::Currency>(const TransDat&)> price;      // a line's new price
+};
+
+class RentalWindow : public QDialog {
+    Q_OBJECT
+public:
+    // `prompter` (tests) replaces the message boxes and money dialogs.
+    RentalWindow(Session& session, int subsId, QWidget* parent = nullptr,
+                 payment::PaymentPrompter* prompter = nullptr, RentalDevices devices = {});
+    ~RentalWindow() override;
+
+    void setChoosers(RentalChoosers choosers);
+
+    const RentalDesk& desk() const { return *m_desk; }
+    QLineEdit* itemBox() const { return m_item; }
+    QTreeWidget* lineList() const { return m_lines; }
+    QPushButton* checkoutButton() const { return m_checkout; }
+    QPushButton* removeButton() const { return m_remove; }
+    QPushButton* modifyButton() const { return m_modify; }
+    QPushButton* historyButton() const { return m_history; }
+    QPushButton* returnsButton() const { return m_returns; }
+    QCheckBox* printReceiptBox() const { return m_printReceipt; }
+    QRadioButton* paymentButton(payment::Method m) const;
+    QLabel* totalLabel() const { return m_total; }
+    QLabel* subtotalLabel() const { return m_subtotal; }
+    QLabel* availableLabel() const { return m_available; }
+    QLabel* usedLabel() const { return m_used; }
+    QLabel* pictureLabel() const { return m_picture; }
+    QLabel* currentRentalsLabel() const { return m_current; }
+    // The result of the last checkout (tests).
+    const std::optional<CheckoutResult>& lastCheckout() const { return m_lastCheckout; }
+
+    // The messages on show: rentals out, today's reservations.
+    void showOpeningMessages();
+
+    // The actions behind the buttons and keys.
+    void addItem(const QString& typed);
+    void searchItem();
+    void sellProduct();
+    void addPrepaid();
+    void removeSelected();
+    void changePrice(int row);
+    void checkout();
+    void choosePayment(payment::Method m);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void loadMember();
+    void loadStanding();
+    void viewCurrentRentals();
+    void editCustomer();
+    void appendRow(int row);
+    void refreshRow(int row);
+    void refreshTotals();
+    void refreshPrepaid();
+    payment::Method chosenMethod() const;
+
+    Session& m_session;
+    int m_subsId;
+    std::unique_ptr<payment::WidgetPaymentPrompter> m_ownPrompter;
+    payment::PaymentPrompter* m_prompter;
+    std::unique_ptr<pos::SerialPoleDisplay> m_ownPole;
+    std::unique_ptr<pos::CounterCashDrawer> m_ownDrawer;
+    std::unique_ptr<pos::TillReceiptPrinter> m_ownPrinter;
+    RentalDevices m_devices;
+    RentalChoosers m_choosers;
+    std::unique_ptr<RentalDesk> m_desk;
+    int m_displayType = 2;
+    bool m_shownOnce = false;
+    std::optional<CheckoutResult> m_lastCheckout;
+
+    QLabel* m_name = nullptr;
+    QLabel* m_address = nullptr;
+    QLabel* m_memberId = nullptr;
+    QLabel* m_tel = nullptr;
+    QLabel* m_joined = nullptr;
+    QLabel* m_email = nullptr;
+    QLabel* m_feeDue = nullptr;
+    QLabel* m_dat1 = nullptr;
+    QLabel* m_dat2 = nullptr;
+    QLabel* m_picture = nullptr;
+    QLineEdit* m_item = nullptr;
+    QTreeWidget* m_lines = nullptr;
+    QPushButton* m_remove = nullptr;
+    QLabel* m_subtotal = nullptr;
+    QLabel* m_tax1Label = nullptr;
+    QLabel* m_tax1 = nullptr;
+    QLabel* m_tax2Label = nullptr;
+    QLabel* m_tax2 = nullptr;
+    QLabel* m_total = nullptr;
+    QLabel* m_initial = nullptr;
+    QLabel* m_added = nullptr;
+    QLabel* m_used = nullptr;
+    QLabel* m_available = nullptr;
+    QLabel* m_current = nullptr;
+    QLabel* m_balance = nullptr;
+    QRadioButton* m_cash = nullptr;
+    QRadioButton* m_credit = nullptr;
+    QRadioButton* m_debit = nullptr;
+    QRadioButton* m_other = nullptr;
+    QCheckBox* m_printReceipt = nullptr;
+    QPushButton* m_modify = nullptr;
+    QPushButton* m_history = nullptr;
+    QPushButton* m_returns = nullptr;
+    QPushButton* m_checkout = nullptr;
+};
+
+} // namespace rk::rental

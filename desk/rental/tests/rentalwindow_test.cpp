@@ -1,0 +1,148 @@
+// The rental window's wiring, headless: scanning by Enter, the keys, the
+// figures on screen, removing, and a checkout that posts and closes; a
+// failed posting prints nothing and opens no drawer.
+
+#include "desk/rental/rentalwindow.h"
+#include "desk/rental/tests/rentalfixture.h"
+#include "widgets/application.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace rk;
+using namespace rk::rental;
+using test::cur;
+
+namespace {
+
+class Printer : public pos::ReceiptPrinter {
+public:
+    void print(const pos::Receipt&) override { ++printed; }
+    int printed = 0;
+};
+class Drawer : public pos::CashDrawer {
+public:
+    void open() override { ++opened; }
+    int opened = 0;
+};
+class Pole : public pos::PoleDisplay {
+public:
+    void show(const QString& l1, const QString& l2) override { shown.push_back({l1, l2}); }
+    void sendRaw(const QString&) override {}
+    std::vector<std::pair<QString, QString>> shown;
+};
+
+class RentalWindowTest : public ::testing::Test, public test::RentalStore {
+protected:
+    void SetUp() override
+    {
+        store.exec(QStringLiteral("UPDATE PDATA SET DRWCONNECTED = 1"));
+        window = std::make_unique<RentalWindow>(store.session(), 7, nullptr, &prompter,
+                                                RentalDevices{&pole, &drawer, &printer});
+    }
+    void scan(const char* ref)
+    {
+        window->itemBox()->setText(QString::fromUtf8(ref));
+        QTest::keyClick(window->itemBox(), Qt::Key_Return);
+    }
+
+    test::ScriptedPaymentPrompter prompter;
+    Pole pole;
+    Drawer drawer;
+    Printer printer;
+    std::unique_ptr<RentalWindow> window;
+};
+
+TEST_F(RentalWindowTest, ScanningRemovingAndTheFiguresOnScreen)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Rental"));
+    EXPECT_EQ(window->pictureLabel()->text(), QStringLiteral("(No picture)"));
+    EXPECT_FALSE(window->modifyButton()->isEnabled());
+    scan(" V1 ");
+    scan("V2");
+    EXPECT_TRUE(window->itemBox()->text().isEmpty());
+    ASSERT_EQ(window->lineList()->topLevelItemCount(), 2);
+    const QTreeWidgetItem* row = window->lineList()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), QStringLiteral("V1"));
+    EXPECT_EQ(row->text(1), QStringLiteral("Alien"));
+    EXPECT_EQ(row->text(2), QStringLiteral("1"));
+    EXPECT_EQ(row->text(4), QStringLiteral("3.00"));
+    EXPECT_EQ(window->totalLabel()->text(), QStringLiteral("6.00"));
+    EXPECT_EQ(pole.shown.back().first, QStringLiteral("Brazil              "));
+    EXPECT_EQ(pole.shown.back().second, QStringLiteral("1 Day(s)        3.00"));
+
+    window->lineList()->setCurrentItem(window->lineList()->topLevelItem(0));
+    QTest::keyClick(window->lineList(), Qt::Key_Delete);
+    ASSERT_EQ(window->lineList()->topLevelItemCount(), 1);
+    EXPECT_EQ(window->lineList()->topLevelItem(0)->text(0), QStringLiteral("V2"));
+    EXPECT_EQ(window->totalLabel()->text(), QStringLiteral("3.00"));
+
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (auto [key, method] : {std::pair{Qt::Key_F5, payment::Method::CreditCard},
+                               std::pair{Qt::Key_F6, payment::Method::DebitCard},
+                               std::pair{Qt::Key_F7, payment::Method::Other},
+                               std::pair{Qt::Key_F4, payment::Method::Cash}}) {
+        QTest::keyClick(window->itemBox(), key);
+        EXPECT_TRUE(window->paymentButton(method)->isChecked());
+    }
+    window->hide();
+}
+
+TEST_F(RentalWindowTest, CheckoutPostsPrintsOpensTheDrawerAndCloses)
+{
+    window->printReceiptBox()->setChecked(true);
+    scan("V1");
+    prompter.pay("3.00", "0.00");
+    prompter.tender("5.00", "2.00");
+    window->checkout();
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FILMLOG WHERE FILMID = 1")), 1);
+    EXPECT_EQ(money(QStringLiteral("SELECT CHANGE FROM TRANS")), cur("2"));
+    EXPECT_EQ(printer.printed, 1);
+    EXPECT_EQ(drawer.opened, 1);
+}
+
+TEST_F(RentalWindowTest, FailedCheckoutKeepsTheBasketPrintsNothingOpensNoDrawer)
+{
+    QStringList errors;
+    Application::setErrorSink([&](const QString& text, const QString&) { errors << text; });
+    scan("V1");
+    prompter.payDefault();
+    prompter.tender("3.00", "0.00");
+    store.failInsertsInto(QStringLiteral("FILMLOG"));
+    window->show();
+    QMetaObject::invokeMethod(window->checkoutButton(), "click", Qt::QueuedConnection);
+    QTest::qWait(200);
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(window->lineList()->topLevelItemCount(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRANS")), 0);
+    EXPECT_EQ(printer.printed, 0);
+    EXPECT_EQ(drawer.opened, 0);
+    window->hide();
+    Application::setErrorSink({});
+}
+
+TEST_F(RentalWindowTest, OpeningMessagesOnlyWhenThereIsSomethingToSay)
+{
+    window->showOpeningMessages();
+    EXPECT_TRUE(prompter.boxes.prompts().isEmpty());
+    store.exec(QStringLiteral("INSERT INTO TRANS (TRANSID, SUBSID, TDATE, TRANSTYPE) VALUES (900, 7, '2026-01-01', 1)"));
+    store.exec(QStringLiteral("INSERT INTO FILMLOG (TRANSID, FILMID, RETURNED, DUEDATE) VALUES (900, 3, 0, "
+                              "'2026-01-02 18:00')"));
+    store.exec(QStringLiteral("INSERT INTO RESERVATIONS (RESID, CUSTID, FILMID, RENTALDATE) VALUES (1, 7, 2, '2026-01-05')"));
+    window->showOpeningMessages();
+    EXPECT_EQ(prompter.boxes.texts(), QStringList({QStringLiteral("Current rentals: 1  Due rentals: 1"),
+                                                   QStringLiteral("The customer has 'Brazil' reserved for today!")}));
+}
+
+} // namespace
