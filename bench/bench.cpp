@@ -27,6 +27,8 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/searchtext.h"
+#include "desk/rental/checkout.h"
+#include "desk/rental/rentaldesk.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -333,6 +335,27 @@ QString sameList(const QStringList& storeKeys, const QStringList& storeValues, c
     return QStringLiteral("DIFFERENT");
 }
 
+// Answers every question of the rental desk as a clerk in a hurry would:
+// yes, the preselected period, paying the total, tendering it exactly.
+class CounterAnswers : public rk::payment::PaymentPrompter {
+public:
+    void message(const QString&, const QString& text, rk::Icon) override { refusals << text; }
+    rk::Answer ask(const QString&, const QString&, rk::Icon, rk::Answers buttons) override
+    {
+        return buttons.testFlag(rk::Answer::Yes) ? rk::Answer::Yes : rk::Answer::Ok;
+    }
+    rk::pricing::PeriodAnswer choosePeriod(const rk::pricing::PeriodOffer& o) override { return {o.preselected, false}; }
+    std::optional<rk::payment::PaymentTexts> payment(const rk::payment::PaymentOffer& o) override
+    {
+        return rk::payment::PaymentTexts{o.total.toDecimalText(), QStringLiteral("0")};
+    }
+    std::optional<rk::payment::ChangeTexts> change(money::Currency due) override
+    {
+        return rk::payment::ChangeTexts{due.toDecimalText(), QStringLiteral("0")};
+    }
+    QStringList refusals;
+};
+
 void report(const db::Database& db, const Sizes& n, int runs)
 {
     using namespace rk::catalogue;
@@ -592,6 +615,37 @@ void report(const db::Database& db, const Sizes& n, int runs)
                 fetch(q);
             }));
     }
+    // The rental desk: a scan into a basket (every look-up and check of
+    // adding a copy) and a five-line checkout (four copies and a product).
+    {
+        rk::FixedClock clock(now);
+        rk::Session counter;
+        counter.db = db;
+        counter.clock = &clock;
+        counter.login.wid = 1;
+        CounterAnswers answers;
+        std::unique_ptr<rk::rental::RentalDesk> basket;
+        auto freshBasket = [&](int r) {
+            basket = std::make_unique<rk::rental::RentalDesk>(counter, member(r), 0, 2);
+        };
+        results.push_back(measure(QStringLiteral("rental desk: scan a copy into the basket"), runs, [&](int) {
+            basket->addItem(itemRef(rnd.below(n.items) + 1), answers);
+        }, freshBasket));
+        results.push_back(measure(QStringLiteral("rental desk: five-line checkout (questions, posting, commit)"), runs,
+                                  [&](int) {
+            const auto a = rk::rental::askCheckout(counter, *basket, rk::payment::Method::Cash, answers);
+            const auto posted = rk::rental::saveCheckout(counter, *basket, *a);
+            if (!posted.refusal.isEmpty())
+                throw db::Error(posted.refusal);
+        }, [&](int r) {
+            freshBasket(r);
+            while (basket->basket().size() < 4)
+                basket->addItem(itemRef(rnd.below(n.items) + 1), answers);
+            basket->addProduct({rnd.below(n.products) + 1, QStringLiteral("p"), QStringLiteral("Product"),
+                                money::Currency::fromInt(2), 1});
+        }));
+    }
+
     // For comparison only: the count written with IN (subquery), which
     // reads FILMLOG whole.
     results.push_back(measure(QStringLiteral("(comparison) current count as IN (subquery)"), std::min(runs, 3),

@@ -250,6 +250,8 @@ void RentalWindow::buildWindow()
     m_added = figure(prepaidBox);
     m_used = figure(prepaidBox);
     m_available = figure(prepaidBox, 100, true);
+    for (QLabel* l : {m_initial, m_added, m_used, m_available})
+        l->setMinimumWidth(30);
     auto* addPrepaidButton = button(QStringLiteral("&Add..."), prepaidBox);
     connect(addPrepaidButton, &QPushButton::clicked, this, &RentalWindow::addPrepaid);
     auto* prepaidGrid = new QGridLayout(prepaidBox);
@@ -268,6 +270,9 @@ void RentalWindow::buildWindow()
     m_returns = button(QStringLiteral("Ret&urns..."), this);
     m_returns->setEnabled(false); // nor are returns
 
+    for (QWidget* w : {static_cast<QWidget*>(currentBox), static_cast<QWidget*>(balanceBox),
+                       static_cast<QWidget*>(prepaidBox)})
+        w->setFixedWidth(300);
     auto* standing = new QVBoxLayout;
     standing->addWidget(currentBox);
     standing->addWidget(balanceBox);
@@ -312,11 +317,11 @@ void RentalWindow::buildWindow()
                               QStringLiteral("Tax2")});
     m_lines->header()->setStretchLastSection(false);
     m_lines->header()->setSectionResizeMode(kTitle, QHeaderView::Stretch);
-    m_lines->setColumnWidth(kRef, 100);
-    m_lines->setColumnWidth(kDays, 60);
-    m_lines->setColumnWidth(kDue, 150);
+    m_lines->setColumnWidth(kRef, 90);
+    m_lines->setColumnWidth(kDays, 55);
+    m_lines->setColumnWidth(kDue, 145);
     for (int c : {kPrice, kTax, kTax2}) {
-        m_lines->setColumnWidth(c, 80);
+        m_lines->setColumnWidth(c, c == kPrice ? 75 : 60);
         m_lines->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     m_lines->setMinimumHeight(220);
@@ -425,7 +430,7 @@ void RentalWindow::buildWindow()
     setTabOrder(view, addPrepaidButton);
 
     m_printReceipt->setChecked(m_session.settings.printReceipts);
-    resize(1100, 720);
+    resize(1180, 720);
     m_item->setFocus();
 }
 

@@ -247,3 +247,31 @@ TEST_F(RentalDeskTest, OpeningMessages)
 }
 
 } // namespace
+
+#include "desk/rental/rentalcommands.h"
+
+namespace {
+
+TEST(RentalEntry, ExpiredCardAndMembershipAreWarnedNotRefused)
+{
+    struct Case {
+        const char* card;
+        const char* membership;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {"NULL", "NULL", {}},
+        {"'2026-01-06'", "'2026-02-01'", {}},
+        {"'2026-01-05'", "NULL", {kCardExpired}},
+        {"NULL", "'2025-12-31'", {kMembershipExpired}},
+        {"'2025-01-01'", "'2026-01-05'", {kCardExpired, kMembershipExpired}},
+    };
+    test::RentalStore s;
+    for (const Case& c : cases) {
+        s.store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET CCEXPIRY = %1, \"EXPIRY DATE\" = %2 WHERE SUBSID = 7")
+                         .arg(QString::fromLatin1(c.card), QString::fromLatin1(c.membership)));
+        EXPECT_EQ(entryWarnings(s.store.db(), 7, QDate(2026, 1, 5)), c.warnings) << c.card << " " << c.membership;
+    }
+}
+
+} // namespace
