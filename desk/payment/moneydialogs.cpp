@@ -26,8 +26,12 @@ QLineEdit* moneyBox(QWidget* parent, const QString& text, bool readOnly)
     auto* box = new QLineEdit(text, parent);
     box->setAlignment(Qt::AlignRight);
     box->setReadOnly(readOnly);
-    if (readOnly)
+    if (readOnly) {
         box->setFocusPolicy(Qt::NoFocus);
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        box->setPalette(p);
+    }
     box->setMinimumWidth(120);
     return box;
 }
