@@ -9,13 +9,23 @@
 #include "catalogue/categories/categorieswindow.h"
 #include "catalogue/items/itemwindows.h"
 #include "catalogue/members/memberpicker.h"
+#include "catalogue/members/memberwindow.h"
 #include "catalogue/products/productwindows.h"
 #include "counter/reservations/reservationcommands.h"
 #include "desk/offers/offercommands.h"
 #include "desk/rental/rentalcommands.h"
+#include "desk/rental/rentalwindow.h"
 #include "pos/devicecommands.h"
 
 namespace rk::app {
+
+// The buttons of one window that open another window of a higher layer.
+void installWindowHooks()
+{
+    rk::catalogue::MemberWindowHooks member = rk::catalogue::memberWindowHooks();
+    member.currentRentals = rk::rental::showCurrentRentals;
+    rk::catalogue::setMemberWindowHooks(member);
+}
 
 rk::CommandRegistry allCommands()
 {
@@ -30,6 +40,7 @@ rk::CommandRegistry allCommands()
     rk::registerReservationCommands(r);
     rk::rental::registerRentalCommands(r);
     rk::pos::registerDeviceCommands(r);
+    installWindowHooks();
     return r;
 }
 

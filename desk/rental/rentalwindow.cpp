@@ -108,7 +108,22 @@ public:
     }
 };
 
+RentalWindowHooks& hooksStore()
+{
+    static RentalWindowHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void setRentalWindowHooks(RentalWindowHooks hooks) { hooksStore() = std::move(hooks); }
+const RentalWindowHooks& rentalWindowHooks() { return hooksStore(); }
+
+void showCurrentRentals(Session& session, int subsId, QWidget* parent)
+{
+    CurrentRentalsDialog dialog(session.db, subsId, parent);
+    dialog.exec();
+}
 
 RentalWindow::RentalWindow(Session& session, int subsId, QWidget* parent, payment::PaymentPrompter* prompter,
                            RentalDevices devices)
@@ -240,7 +255,6 @@ void RentalWindow::buildWindow()
     auto* balanceBox = new QGroupBox(QStringLiteral("Account Balance"), this);
     m_balance = figure(balanceBox, 120, true);
     m_modify = button(QStringLiteral("&Modify..."), balanceBox);
-    m_modify->setEnabled(false); // the account window is not part of this program yet
     auto* balanceLayout = new QHBoxLayout(balanceBox);
     balanceLayout->addWidget(m_balance, 1);
     balanceLayout->addWidget(m_modify);
@@ -266,9 +280,21 @@ void RentalWindow::buildWindow()
     prepaidGrid->addWidget(addPrepaidButton, 0, 4, 2, 1);
 
     m_history = button(QStringLiteral("&History..."), this);
-    m_history->setEnabled(false); // the member history is not part of this program yet
     m_returns = button(QStringLiteral("Ret&urns..."), this);
-    m_returns->setEnabled(false); // nor are returns
+    const RentalWindowHooks& hooks = rentalWindowHooks();
+    m_modify->setEnabled(bool(hooks.ledger));
+    m_history->setEnabled(bool(hooks.history));
+    m_returns->setEnabled(bool(hooks.returns));
+    connect(m_modify, &QPushButton::clicked, this, [this] {
+        if (!m_session.allowed(Right::Accounts)) {
+            m_prompter->message(kCaptionCapitalV, QStringLiteral("You do not have rights to access accounts!"),
+                                Icon::Information);
+            return;
+        }
+        runHook(rentalWindowHooks().ledger, false);
+    });
+    connect(m_history, &QPushButton::clicked, this, [this] { runHook(rentalWindowHooks().history, false); });
+    connect(m_returns, &QPushButton::clicked, this, [this] { runHook(rentalWindowHooks().returns, true); });
 
     for (QWidget* w : {static_cast<QWidget*>(currentBox), static_cast<QWidget*>(balanceBox),
                        static_cast<QWidget*>(prepaidBox)})
@@ -671,8 +697,17 @@ void RentalWindow::checkout()
 
 void RentalWindow::viewCurrentRentals()
 {
-    CurrentRentalsDialog dialog(m_session.db, m_subsId, this);
-    dialog.exec();
+    showCurrentRentals(m_session, m_subsId, this);
+}
+
+void RentalWindow::runHook(const RentalWindowHooks::MemberAction& hook, bool rentalsChanged)
+{
+    if (!hook)
+        return;
+    hook(m_session, m_subsId, this);
+    loadStanding(); // the returns or the account may have changed what the member has out or owes
+    Q_UNUSED(rentalsChanged);
+    m_item->setFocus();
 }
 
 void RentalWindow::editCustomer()

@@ -41,6 +41,23 @@ struct RentalChoosers {
     std::function<std::optional<money::Currency>(const TransDat&)> price;      // a line's new price
 };
 
+// What the rental window opens that later parts of the program provide
+// (the counter's account, history and return windows). A button whose
+// hook is not set stays disabled. After a hook ran the window reads the
+// member's standing again.
+struct RentalWindowHooks {
+    using MemberAction = std::function<void(Session&, int subsId, QWidget* parent)>;
+    MemberAction ledger;  // "&Modify...": the account window
+    MemberAction history; // "&History...": the member's rental history
+    MemberAction returns; // "Ret&urns...": the bulk return of the member's rentals
+};
+void setRentalWindowHooks(RentalWindowHooks hooks);
+const RentalWindowHooks& rentalWindowHooks();
+
+// "Current Rentals": the member's unreturned items (the rental window's
+// and the member window's "&View...").
+void showCurrentRentals(Session& session, int subsId, QWidget* parent);
+
 class RentalWindow : public QDialog {
     Q_OBJECT
 public:
@@ -93,6 +110,7 @@ private:
     void loadStanding();
     void viewCurrentRentals();
     void editCustomer();
+    void runHook(const RentalWindowHooks::MemberAction& hook, bool rentalsChanged);
     void appendRow(int row);
     void refreshRow(int row);
     void refreshTotals();
