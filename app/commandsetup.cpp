@@ -12,6 +12,8 @@
 #include "catalogue/members/memberwindow.h"
 #include "catalogue/products/productwindows.h"
 #include "counter/reservations/reservationcommands.h"
+#include "counter/returns/returncommands.h"
+#include "counter/returns/returnwindows.h"
 #include "desk/offers/offercommands.h"
 #include "desk/rental/rentalcommands.h"
 #include "desk/rental/rentalwindow.h"
@@ -25,6 +27,12 @@ void installWindowHooks()
     rk::catalogue::MemberWindowHooks member = rk::catalogue::memberWindowHooks();
     member.currentRentals = rk::rental::showCurrentRentals;
     rk::catalogue::setMemberWindowHooks(member);
+
+    rk::rental::RentalWindowHooks rental = rk::rental::rentalWindowHooks();
+    rental.returns = [](rk::Session& session, int subsId, QWidget* parent) {
+        rk::returns::bulkReturn(session, subsId, parent);
+    };
+    rk::rental::setRentalWindowHooks(rental);
 }
 
 rk::CommandRegistry allCommands()
@@ -39,6 +47,7 @@ rk::CommandRegistry allCommands()
     rk::registerOfferCommands(r);
     rk::registerReservationCommands(r);
     rk::rental::registerRentalCommands(r);
+    rk::returns::registerReturnCommands(r);
     rk::pos::registerDeviceCommands(r);
     installWindowHooks();
     return r;

@@ -25,7 +25,7 @@ money::Currency balanceEffect(const AccountEntry& e)
     return signedAmount - e.tax1 - e.tax2;
 }
 
-int postAccountEntry(const db::Database& db, const AccountEntry& e)
+int insertAccountEntry(const db::Database& db, const AccountEntry& e)
 {
     db::Query ins(db, QStringLiteral("INSERT INTO ACCOUNTS (SUBSID, ITEM, AMOUNT, TAX1, TAX2, NOTES, TDATE, TYPE) "
                                      "VALUES (:s, :item, :amount, :t1, :t2, :notes, :d, :type) RETURNING ACCID"));
@@ -39,7 +39,12 @@ int postAccountEntry(const db::Database& db, const AccountEntry& e)
         .bind(QStringLiteral("type"), code::value(e.type))
         .exec();
     ins.next();
-    const int accId = ins.toInt(QStringLiteral("ACCID"));
+    return ins.toInt(QStringLiteral("ACCID"));
+}
+
+int postAccountEntry(const db::Database& db, const AccountEntry& e)
+{
+    const int accId = insertAccountEntry(db, e);
     postBalanceChange(db, e.subsId, balanceEffect(e));
     return accId;
 }

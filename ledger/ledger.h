@@ -31,6 +31,11 @@ struct AccountEntry {
 // amount, a late fee or arrears lower it; taxes lower it too.
 money::Currency balanceEffect(const AccountEntry& e);
 
+// Inserts the ACCOUNTS row alone (ACCID from GEN_ACCOUNTS_ID, returned),
+// for a posting that changes the balance by another amount (a bulk return
+// takes the taxes of its total).
+int insertAccountEntry(const db::Database& db, const AccountEntry& e);
+
 // Inserts the ACCOUNTS row (ACCID from GEN_ACCOUNTS_ID, returned) and
 // changes SUBSCRIBERS.ACCBAL by the entry's effect.
 int postAccountEntry(const db::Database& db, const AccountEntry& e);
