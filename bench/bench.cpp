@@ -29,6 +29,7 @@
 #include "db/searchtext.h"
 #include "desk/rental/checkout.h"
 #include "desk/rental/rentaldesk.h"
+#include "counter/returns/returns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -644,6 +645,37 @@ void report(const db::Database& db, const Sizes& n, int runs)
             basket->addProduct({rnd.below(n.products) + 1, QStringLiteral("p"), QStringLiteral("Product"),
                                 money::Currency::fromInt(2), 1});
         }));
+
+        // Returns: copies rented by the desk (outside the timing), then
+        // taken back one by one by reference, or ten at once.
+        std::vector<QString> outRefs;
+        int bulkMember = 0;
+        auto rentCopies = [&](int r, int copies) {
+            freshBasket(r);
+            outRefs.clear();
+            while (int(outRefs.size()) < copies) {
+                const auto added = basket->addItem(itemRef(rnd.below(n.items) + 1), answers);
+                if (added && basket->basket().line(added->row).isRented())
+                    outRefs.push_back(basket->basket().line(added->row).ref);
+            }
+            const auto a = rk::rental::askCheckout(counter, *basket, rk::payment::Method::Cash, answers);
+            rk::rental::saveCheckout(counter, *basket, *a);
+            bulkMember = basket->subsId();
+        };
+        clock.set(now.addDays(3)); // the copies come back late
+        results.push_back(measure(QStringLiteral("return a copy by reference (late, fined)"), runs, [&](int) {
+            const auto c = rk::returns::prepareReturn(counter, outRefs.front(), answers);
+            if (!c || !rk::returns::saveReturn(counter, *c).isEmpty())
+                throw db::Error(QStringLiteral("return refused"));
+        }, [&](int r) { clock.set(now); rentCopies(r, 1); clock.set(now.addDays(3)); }));
+        results.push_back(measure(QStringLiteral("bulk return of ten lines (list with fees, posting)"), runs, [&](int) {
+            auto rows = rk::returns::openRentals(counter, bulkMember, answers);
+            for (auto& row : rows)
+                row.checked = true;
+            if (!rk::returns::saveBulkReturn(counter, bulkMember, rows).isEmpty())
+                throw db::Error(QStringLiteral("bulk return refused"));
+        }, [&](int r) { clock.set(now); rentCopies(r, 10); clock.set(now.addDays(3)); }));
+        clock.set(now);
     }
 
     // For comparison only: the count written with IN (subquery), which
