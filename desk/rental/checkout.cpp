@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/rowchange.h"
 #include "desk/basket/basketreceipt.h"
+#include "desk/basket/saleposting.h"
 #include "desk/offers/offerengine.h"
 #include "desk/pricing/closingdays.h"
 #include "ledger/ledger.h"
@@ -23,38 +24,6 @@ Currency storedBalance(const db::Database& db, int subsId)
     db::Query q(db, QStringLiteral("SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = :s"));
     q.bind(QStringLiteral("s"), subsId).exec();
     return q.next() ? q.money(QStringLiteral("ACCBAL")) : Currency();
-}
-
-QString copyTakenMessage(const TransDat& l)
-{
-    return QStringLiteral("Item %1 (%2) has just been rented or sold at another counter. "
-                          "Remove it from the list and check out again.")
-        .arg(l.ref, l.title);
-}
-
-// The copy leaves the shelf only while it is still there: another counter
-// may have rented or sold it since it was scanned.
-const QString kOnShelf = QStringLiteral("AVAIL IN ('Available', 'For Sale')");
-
-bool setOut(const db::Database& db, const TransDat& l, const QDate& today)
-{
-    db::Query q(db, QStringLiteral("UPDATE INVENTORY SET AVAIL = :avail, DUE = :due, LASTRENTED = :today "
-                                   "WHERE FILMID = :film AND ") + kOnShelf);
-    q.bind(QStringLiteral("avail"), code::kDuePrefix + dateTimeText(l.dueDate))
-        .bind(QStringLiteral("due"), l.dueDate.date())
-        .bind(QStringLiteral("today"), today)
-        .bind(QStringLiteral("film"), l.itemId)
-        .exec();
-    return q.rowsAffected() == 1;
-}
-
-bool setSold(const db::Database& db, const TransDat& l, bool deleteSold)
-{
-    db::Query q(db, deleteSold ? QStringLiteral("DELETE FROM INVENTORY WHERE FILMID = :film AND ") + kOnShelf
-                               : QStringLiteral("UPDATE INVENTORY SET AVAIL = '") + code::kSold +
-                                     QStringLiteral("' WHERE FILMID = :film AND ") + kOnShelf);
-    q.bind(QStringLiteral("film"), l.itemId).exec();
-    return q.rowsAffected() == 1;
 }
 
 void insertHeader(const db::Database& db, qint64 transId, const RentalDesk& desk, const payment::Payment& p,
@@ -103,24 +72,6 @@ void insertRentalLine(const db::Database& db, qint64 transId, const TransDat& l)
         .exec();
 }
 
-void insertSaleLine(const db::Database& db, qint64 transId, const TransDat& l)
-{
-    const bool rentalItem = l.kind == basket::kRentalItemLine;
-    db::Query q(db, QStringLiteral("INSERT INTO SALES (TRANSREF, PRODID, QTY, SUBTOTAL, TAX1, TAX2, TOTAL, "
-                                   "RENTALSALE, PRODUCT) VALUES (:trans, :prod, :qty, :sub, :tax1, :tax2, :total, "
-                                   ":rentalsale, :product)"));
-    q.bind(QStringLiteral("trans"), transId)
-        .bind(QStringLiteral("prod"), l.itemId)
-        .bind(QStringLiteral("qty"), rentalItem ? std::max(l.qty, 1) : l.qty)
-        .bind(QStringLiteral("sub"), l.price)
-        .bind(QStringLiteral("tax1"), l.tax1)
-        .bind(QStringLiteral("tax2"), l.tax2)
-        .bind(QStringLiteral("total"), l.tax1 + l.tax2 + l.price)
-        .bind(QStringLiteral("rentalsale"), int(rentalItem ? code::SaleLine::RentalItem : code::SaleLine::Product))
-        .bind(QStringLiteral("product"), l.title)
-        .exec();
-}
-
 void insertBundle(const db::Database& db, qint64 transId, const TransDat& l)
 {
     db::Query q(db, QStringLiteral("INSERT INTO PREPAID (PREPID, TRANSID, AMOUNT, TAX1, TAX2, PTS) "
@@ -132,21 +83,6 @@ void insertBundle(const db::Database& db, qint64 transId, const TransDat& l)
         .bind(QStringLiteral("tax2"), l.tax2)
         .bind(QStringLiteral("pts"), l.itemId)
         .exec();
-}
-
-// The product's stock lowered by the line's quantity; its name when it
-// has reached the reorder level, "" when not, nullopt when it is gone.
-std::optional<QString> sellStock(const db::Database& db, const TransDat& l)
-{
-    const std::optional<int> level = ledger::postStockChange(db, l.itemId, -l.qty);
-    if (!level)
-        return std::nullopt;
-    db::Query q(db, QStringLiteral("SELECT NAME, REORDERLEVEL FROM PRODUCTS WHERE PRODID = :p"));
-    q.bind(QStringLiteral("p"), l.itemId).exec();
-    q.next();
-    if (!q.isNull(QStringLiteral("REORDERLEVEL")) && q.toInt(QStringLiteral("REORDERLEVEL")) >= *level)
-        return q.text(QStringLiteral("NAME"));
-    return QString();
 }
 
 // The stored prepaid count changed by the rentals bought less those used;
@@ -230,29 +166,21 @@ CheckoutResult postCheckout(const db::Database& db, const RentalDesk& desk, cons
 
     for (const TransDat& l : b.lines()) {
         if (l.isRented()) {
-            if (!setOut(db, l, today)) {
-                r.refusal = copyTakenMessage(l);
+            if (!basket::postCopyOut(db, l, today)) {
+                r.refusal = basket::copyTakenMessage(l);
                 return r;
             }
             insertRentalLine(db, r.transId, l);
         } else if (l.kind == basket::kPrepaidBundleLine) {
             insertBundle(db, r.transId, l);
         } else {
-            insertSaleLine(db, r.transId, l);
-            if (l.kind == basket::kRentalItemLine) {
-                if (!setSold(db, l, answers.deleteSold)) {
-                    r.refusal = copyTakenMessage(l);
-                    return r;
-                }
-            } else {
-                const std::optional<QString> reorder = sellStock(db, l);
-                if (!reorder) {
-                    r.refusal = db::goneMessage(QStringLiteral("product \"%1\"").arg(l.title));
-                    return r;
-                }
-                if (!reorder->isEmpty())
-                    r.reorderProducts << *reorder;
+            const basket::SaleLinePosted posted = basket::postSaleLine(db, r.transId, l, answers.deleteSold);
+            if (!posted.refusal.isEmpty()) {
+                r.refusal = posted.refusal;
+                return r;
             }
+            if (!posted.reorderProduct.isEmpty())
+                r.reorderProducts << posted.reorderProduct;
         }
     }
 
