@@ -14,6 +14,7 @@
 #include "counter/reservations/reservationcommands.h"
 #include "counter/returns/returncommands.h"
 #include "counter/returns/returnwindows.h"
+#include "counter/sales/salecommands.h"
 #include "desk/offers/offercommands.h"
 #include "desk/rental/rentalcommands.h"
 #include "desk/rental/rentalwindow.h"
@@ -48,6 +49,7 @@ rk::CommandRegistry allCommands()
     rk::registerReservationCommands(r);
     rk::rental::registerRentalCommands(r);
     rk::returns::registerReturnCommands(r);
+    rk::sales::registerSaleCommands(r);
     rk::pos::registerDeviceCommands(r);
     installWindowHooks();
     return r;

@@ -37,4 +37,20 @@ std::optional<Payment> takePayment(PaymentPrompter& prompter, const PaymentOffer
     return p;
 }
 
+std::optional<Payment> takeWholePayment(PaymentPrompter& prompter, money::Currency total, Method method)
+{
+    Payment p;
+    p.method = method;
+    p.paid = total;
+    p.tendered = total;
+    if (method == Method::Cash) {
+        const std::optional<ChangeTexts> change = prompter.change(total);
+        if (!change)
+            return std::nullopt;
+        p.tendered = money::readAmountLenient(change->tendered);
+        p.change = money::readAmountLenient(change->change);
+    }
+    return p;
+}
+
 } // namespace rk::payment

@@ -69,4 +69,10 @@ struct Payment {
 // money::ConversionError.
 std::optional<Payment> takePayment(PaymentPrompter& prompter, const PaymentOffer& offer, Method method);
 
+// The whole `total` paid at once, with no account to settle against (a
+// sale): in cash the change calculator for it, else exactly the total is
+// tendered. Nullopt when the change calculator was cancelled. Throws
+// money::ConversionError as takePayment does.
+std::optional<Payment> takeWholePayment(PaymentPrompter& prompter, money::Currency total, Method method);
+
 } // namespace rk::payment

@@ -107,6 +107,9 @@ ledger::AccountEntry accountEntry(int subsId, code::AccountEntry type, Currency 
     return e;
 }
 
+
+} // namespace
+
 pos::PaymentChoice receiptChoice(Method m)
 {
     switch (m) {
@@ -117,8 +120,6 @@ pos::PaymentChoice receiptChoice(Method m)
     }
     return pos::PaymentChoice::None;
 }
-
-} // namespace
 
 QString reorderMessage(const QString& productName)
 {

@@ -56,6 +56,9 @@ CheckoutResult saveCheckout(Session& session, const RentalDesk& desk, const Chec
 // "<name> has reached the reorder level"
 QString reorderMessage(const QString& productName);
 
+// The receipt's payment line for the payment button chosen.
+pos::PaymentChoice receiptChoice(payment::Method m);
+
 // What the receipt of a committed checkout prints.
 pos::ReceiptPosting receiptPosting(Session& session, const RentalDesk& desk, const CheckoutAnswers& answers,
                                    const CheckoutResult& result);

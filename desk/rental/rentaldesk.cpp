@@ -75,16 +75,17 @@ bool rentedTitleBefore(const db::Database& db, int subsId, const QString& title)
     return q.next();
 }
 
-DisplayTexts lineTexts(int displayType, const QString& name, const QString& second, int secondWidth,
-                       Currency price)
+
+} // namespace
+
+DisplayTexts poleLineTexts(int displayType, const QString& name, const QString& second, int secondWidth,
+                           Currency price)
 {
     const QString p = amount(price);
     if (displayType == code::kDisplayDefault)
         return {pos::leftJustify(name, 10) + pos::rightJustify(p, 10), {}};
     return {pos::leftJustify(name, 20), pos::leftJustify(second, secondWidth) + pos::rightJustify(p, 20 - secondWidth)};
 }
-
-} // namespace
 
 DisplayTexts poleAfterChange(int displayType, Currency subtotal, const DisplayTexts& last)
 {
@@ -160,7 +161,7 @@ std::optional<AddResult> RentalDesk::addItem(const QString& typed, payment::Paym
         line.price = item->sellPrice;
         AddResult r;
         r.row = m_basket.append(line);
-        m_display = lineTexts(m_displayType, item->title, QStringLiteral("Sale"), 10, item->sellPrice);
+        m_display = poleLineTexts(m_displayType, item->title, QStringLiteral("Sale"), 10, item->sellPrice);
         return r;
     }
 
@@ -199,7 +200,7 @@ std::optional<AddResult> RentalDesk::addItem(const QString& typed, payment::Paym
     const offers::AddedLine added =
         engine.addRental(m_basket, line, m_subsId, terms->category.catId, terms->category.offer3);
     const TransDat& priced = m_basket.line(added.row);
-    m_display = lineTexts(m_displayType, priced.title, pricing::displayDaysText(terms->period), 10, priced.price);
+    m_display = poleLineTexts(m_displayType, priced.title, pricing::displayDaysText(terms->period), 10, priced.price);
     if (priced.prepaidUsed)
         ++m_prepaid.used;
     return AddResult{added.row, added.repriced};
@@ -214,7 +215,7 @@ int RentalDesk::addProduct(const ProductChoice& product)
     line.itemId = product.prodId;
     line.qty = product.qty;
     line.price = product.price * product.qty;
-    m_display = lineTexts(m_displayType, product.name, QString::number(product.qty), 5, line.price);
+    m_display = poleLineTexts(m_displayType, product.name, QString::number(product.qty), 5, line.price);
     return m_basket.append(line);
 }
 

@@ -67,6 +67,12 @@ struct DisplayTexts {
     QString line1, line2;
 };
 
+// The display's texts for a line just added: with display type 1 the name
+// in 10 and the price in 10; else the name in 20, then `second` in
+// `secondWidth` and the price in the rest of the 20.
+DisplayTexts poleLineTexts(int displayType, const QString& name, const QString& second, int secondWidth,
+                           money::Currency price);
+
 // What the display shows after the totals changed: with display type 1
 // "SubTotal:" and the subtotal, then line 1; else the two texts.
 DisplayTexts poleAfterChange(int displayType, money::Currency subtotal, const DisplayTexts& last);
