@@ -87,6 +87,10 @@ inline const QString kCaptionCapitalV = QStringLiteral("QuorVane");
 // this caption and the error icon, its text first and the engine's own
 // words beneath when they say more.
 inline const QString kCaptionError = QStringLiteral("Reel Keeper");
+
+// What a message box without a caption of its own is titled (the window
+// manager would otherwise show the program's file name).
+inline const QString kProgramTitle = QStringLiteral("Reel Keeper");
 void reportError(Prompter& prompter, const QString& text, const QString& detail = {});
 
 } // namespace rk
