@@ -15,6 +15,9 @@
 #include "counter/returns/returncommands.h"
 #include "counter/returns/returnwindows.h"
 #include "counter/sales/salecommands.h"
+#include "counter/history/historywindows.h"
+#include "counter/transactions/transactionwindows.h"
+#include "catalogue/items/itemdialog.h"
 #include "desk/offers/offercommands.h"
 #include "desk/rental/rentalcommands.h"
 #include "desk/rental/rentalwindow.h"
@@ -27,13 +30,17 @@ void installWindowHooks()
 {
     rk::catalogue::MemberWindowHooks member = rk::catalogue::memberWindowHooks();
     member.currentRentals = rk::rental::showCurrentRentals;
+    member.history = rk::history::showMemberHistory;
     rk::catalogue::setMemberWindowHooks(member);
 
     rk::rental::RentalWindowHooks rental = rk::rental::rentalWindowHooks();
     rental.returns = [](rk::Session& session, int subsId, QWidget* parent) {
         rk::returns::bulkReturn(session, subsId, parent);
     };
+    rental.history = rk::history::showMemberHistory;
     rk::rental::setRentalWindowHooks(rental);
+
+    rk::catalogue::setItemHistoryHook(rk::history::showItemHistory);
 }
 
 rk::CommandRegistry allCommands()
@@ -50,6 +57,7 @@ rk::CommandRegistry allCommands()
     rk::rental::registerRentalCommands(r);
     rk::returns::registerReturnCommands(r);
     rk::sales::registerSaleCommands(r);
+    rk::transactions::registerTransactionCommands(r);
     rk::pos::registerDeviceCommands(r);
     installWindowHooks();
     return r;

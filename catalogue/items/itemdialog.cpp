@@ -35,6 +35,18 @@ QLineEdit* readOnly(QWidget* parent)
 
 } // namespace
 
+namespace {
+
+ItemHistoryHook& historyHook()
+{
+    static ItemHistoryHook hook;
+    return hook;
+}
+
+} // namespace
+
+void setItemHistoryHook(ItemHistoryHook hook) { historyHook() = std::move(hook); }
+
 ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompter)
     : QDialog(parent), m_editor(editor), m_prompter(this, prompter), m_categoriesWindow(&rk::catalogue::showCategoriesWindow)
 {
@@ -76,7 +88,11 @@ ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompt
     m_comment->setTabChangesFocus(true);
     m_comment->setMaximumHeight(90);
     m_history = new QPushButton(QStringLiteral("Rental History"), this);
-    m_history->setEnabled(false);
+    m_history->setEnabled(bool(historyHook()) && !m_editor.item().isNew());
+    connect(m_history, &QPushButton::clicked, this, [this] {
+        if (historyHook())
+            historyHook()(m_editor.session(), m_editor.item().filmId, this);
+    });
     m_history->setAutoDefault(false);
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);

@@ -18,6 +18,12 @@ class QPushButton;
 
 namespace rk::catalogue {
 
+// "Rental History": the copy's rental history, provided by a higher layer
+// (the counter). The button stays disabled while none is set or the item
+// is new.
+using ItemHistoryHook = std::function<void(rk::Session&, int filmId, QWidget* parent)>;
+void setItemHistoryHook(ItemHistoryHook hook);
+
 class ItemDialog : public QDialog {
     Q_OBJECT
 public:
