@@ -11,6 +11,7 @@
 #include "catalogue/members/memberpicker.h"
 #include "catalogue/members/memberwindow.h"
 #include "catalogue/products/productwindows.h"
+#include "counter/accounts/accountwindows.h"
 #include "counter/reservations/reservationcommands.h"
 #include "counter/returns/returncommands.h"
 #include "counter/returns/returnwindows.h"
@@ -25,15 +26,27 @@
 
 namespace rk::app {
 
+namespace {
+
+// "&Modify..." of the account balance (member and rental windows).
+void openLedger(rk::Session& session, int subsId, QWidget* parent)
+{
+    rk::accounts::openAccountWindow(session, subsId, parent);
+}
+
+} // namespace
+
 // The buttons of one window that open another window of a higher layer.
 void installWindowHooks()
 {
     rk::catalogue::MemberWindowHooks member = rk::catalogue::memberWindowHooks();
     member.currentRentals = rk::rental::showCurrentRentals;
     member.history = rk::history::showMemberHistory;
+    member.ledger = openLedger;
     rk::catalogue::setMemberWindowHooks(member);
 
     rk::rental::RentalWindowHooks rental = rk::rental::rentalWindowHooks();
+    rental.ledger = openLedger;
     rental.returns = [](rk::Session& session, int subsId, QWidget* parent) {
         rk::returns::bulkReturn(session, subsId, parent);
     };

@@ -56,6 +56,47 @@ bool postBalanceChange(const db::Database& db, int subsId, money::Currency delta
     return q.rowsAffected() > 0;
 }
 
+void LedgerTotals::add(int type, money::Currency amount, money::Currency entryTax1, money::Currency entryTax2)
+{
+    if (type == code::value(code::AccountEntry::Credit))
+        credit += amount;
+    else if (type == code::value(code::AccountEntry::LateFee))
+        lateFines += amount;
+    else if (type == code::value(code::AccountEntry::Arrears))
+        arrears += amount;
+    tax1 += entryTax1;
+    tax2 += entryTax2;
+}
+
+money::Currency LedgerTotals::balance() const
+{
+    return credit - lateFines - arrears - tax1 - tax2;
+}
+
+LedgerTotals ledgerTotals(const db::Database& db, int subsId)
+{
+    // Summed per TYPE by the engine (NUMERIC sums are exact); a NULL TYPE
+    // reads as the column's default, 0.
+    db::Query q(db, QStringLiteral("SELECT TYPE, SUM(AMOUNT) AS AMOUNT, SUM(TAX1) AS TAX1, SUM(TAX2) AS TAX2 "
+                                   "FROM ACCOUNTS WHERE SUBSID = :s GROUP BY TYPE"));
+    q.bind(QStringLiteral("s"), subsId).exec();
+    LedgerTotals t;
+    while (q.next())
+        t.add(q.toInt(QStringLiteral("TYPE")), q.money(QStringLiteral("AMOUNT")), q.money(QStringLiteral("TAX1")),
+              q.money(QStringLiteral("TAX2")));
+    return t;
+}
+
+std::optional<money::Currency> postLedgerBalance(const db::Database& db, int subsId)
+{
+    const money::Currency balance = ledgerTotals(db, subsId).balance();
+    db::Query q(db, QStringLiteral("UPDATE SUBSCRIBERS SET ACCBAL = :b WHERE SUBSID = :s"));
+    q.bind(QStringLiteral("b"), balance).bind(QStringLiteral("s"), subsId).exec();
+    if (q.rowsAffected() == 0)
+        return std::nullopt;
+    return balance;
+}
+
 std::optional<int> postStockChange(const db::Database& db, int prodId, int delta)
 {
     db::Query q(db, QStringLiteral("UPDATE PRODUCTS SET STOCKLEVEL = COALESCE(STOCKLEVEL, 0) + :d WHERE PRODID = :p "

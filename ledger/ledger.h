@@ -43,6 +43,32 @@ int postAccountEntry(const db::Database& db, const AccountEntry& e);
 // SUBSCRIBERS.ACCBAL changed by `delta`. False when the member is gone.
 bool postBalanceChange(const db::Database& db, int subsId, money::Currency delta);
 
+// The totals of a member's entries by kind and the balance they give.
+// An entry whose TYPE is none of the three kinds counts in no kind total;
+// its taxes still count (every tax lowers the balance).
+struct LedgerTotals {
+    money::Currency credit;
+    money::Currency lateFines;
+    money::Currency arrears;
+    money::Currency tax1;
+    money::Currency tax2;
+
+    void add(int type, money::Currency amount, money::Currency entryTax1, money::Currency entryTax2);
+    // credit - late fines - arrears - tax 1 - tax 2
+    money::Currency balance() const;
+};
+
+// The totals of all the member's ACCOUNTS rows as they stand (inside a
+// transaction: with its own rows and every committed one).
+LedgerTotals ledgerTotals(const db::Database& db, int subsId);
+
+// Sets SUBSCRIBERS.ACCBAL to the balance of the member's whole ledger,
+// recomputed from the ACCOUNTS rows, whatever it held before. Inside the
+// caller's transaction, which has locked the member's row first so that no
+// other counter adds an entry between the sum and the write. The balance
+// set, or nullopt when the member is gone.
+std::optional<money::Currency> postLedgerBalance(const db::Database& db, int subsId);
+
 // PRODUCTS.STOCKLEVEL changed by `delta`; the new level, or nullopt when
 // the product is gone.
 std::optional<int> postStockChange(const db::Database& db, int prodId, int delta);

@@ -41,7 +41,8 @@ std::optional<double> readAmountStrict(const QString& text, rk::Prompter& prompt
 }
 
 std::optional<Currency> readAmountBox(const QString& text, const std::optional<Currency>& original,
-                                      rk::Prompter& prompter, const QLocale& locale, const QString& field)
+                                      rk::Prompter& prompter, const QLocale& locale, const QString& field,
+                                      const QString& caption)
 {
     if (original && text == formatMoney(*original, pattern::kEditAmount, locale))
         return original;
@@ -54,9 +55,9 @@ std::optional<Currency> readAmountBox(const QString& text, const std::optional<C
     }
     const QString refusal = QStringLiteral("Invalid amount entered!");
     if (field.isEmpty())
-        prompter.message(rk::kCaptionSmallV, refusal, rk::Icon::Warning);
+        prompter.message(caption, refusal, rk::Icon::Warning);
     else
-        prompter.detailedMessage(rk::kCaptionSmallV, refusal, QStringLiteral("In \"%1\".").arg(field),
+        prompter.detailedMessage(caption, refusal, QStringLiteral("In \"%1\".").arg(field),
                                  rk::Icon::Warning);
     return std::nullopt;
 }

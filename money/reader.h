@@ -34,10 +34,11 @@ std::optional<double> readAmountStrict(const QString& text, rk::Prompter& prompt
 // read strictly and rounded half to even to 1/10,000. nullopt after
 // "Invalid amount entered!" for text that is no amount or out of range.
 // `field` (when given) names the box in the message's detail, for a dialog
-// with several amounts.
+// with several amounts; `caption` is the message's caption (the account
+// dialog's reads "QuorVane").
 std::optional<Currency> readAmountBox(const QString& text, const std::optional<Currency>& original,
                                       rk::Prompter& prompter, const QLocale& locale = QLocale(),
-                                      const QString& field = {});
+                                      const QString& field = {}, const QString& caption = rk::kCaptionSmallV);
 
 // The amount left in `text` once everything but digits, the decimal
 // separator and '-' is dropped, converted to Currency (halves to even).

@@ -143,10 +143,28 @@ std::unique_ptr<db::Connection> TestStore::secondCounter(int lockTimeoutSeconds)
     return c;
 }
 
+namespace {
+
+void createInjectedException(const TestStore& store)
+{
+    if (store.scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'RK_INJECTED'"))
+            .toInt() == 0)
+        store.exec(QStringLiteral("CREATE EXCEPTION RK_INJECTED 'injected failure'"));
+}
+
+} // namespace
+
+void TestStore::failChangesOf(const QString& table, const QString& column)
+{
+    createInjectedException(*this);
+    exec(QStringLiteral("CREATE TRIGGER RK_FAIL_%1_%2 FOR %1 ACTIVE BEFORE UPDATE POSITION 99 AS BEGIN "
+                        "IF (NEW.%2 IS DISTINCT FROM OLD.%2) THEN EXCEPTION RK_INJECTED; END")
+             .arg(table, column));
+}
+
 void TestStore::failInsertsInto(const QString& table)
 {
-    if (scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'RK_INJECTED'")).toInt() == 0)
-        exec(QStringLiteral("CREATE EXCEPTION RK_INJECTED 'injected failure'"));
+    createInjectedException(*this);
     exec(QStringLiteral("CREATE TRIGGER RK_FAIL_%1 FOR %1 ACTIVE BEFORE INSERT POSITION 99 AS BEGIN "
                         "EXCEPTION RK_INJECTED; END").arg(table));
 }

@@ -42,6 +42,10 @@ public:
     // From now on every insert into `table` fails with an engine error
     // whose text holds "injected failure" (a posting's rollback test).
     void failInsertsInto(const QString& table);
+    // From now on every update that changes `column` of `table` fails the
+    // same way (a failure after a posting's earlier writes; an update that
+    // leaves the column as it was, such as a row lock, passes).
+    void failChangesOf(const QString& table, const QString& column);
 
 private:
     QTemporaryDir m_dir;

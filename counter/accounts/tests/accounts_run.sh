@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Late returns and a member's account in the real program under Xvfb, by
+# keyboard alone: log in to the demonstration store, rent two copies to
+# member M1002 (F7), make them late in the store with isql-fb, return one
+# with F8 (fine applied) and the other with F10 (bulk return), then open the
+# member's "Account Status" from the rental window's "&Modify...": a refused
+# amount, a credit and an arrears entry added, the arrears voided; and once
+# more from the member window (F3). The ACCOUNTS rows and the balance are
+# then checked with isql-fb. Screenshots of each window go to the folder
+# given as the second argument.
+# Usage: accounts_run.sh PATH-TO-reelkeeper SCREENSHOT-FOLDER
+set -u
+app="$1"
+shots="$2"
+if [ -z "${INSIDE_XVFB:-}" ]; then
+  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+pid=""
+cleanup() { [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; shot failure; tail -20 "$work/out.log"; exit 1; }
+export REELKEEPER_DATA_DIR="$work/data/" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+
+# Message boxes get the keyboard only from a window manager.
+openbox >/dev/null 2>&1 &
+wm=$!
+
+shot() { import -window root "$shots/$1.png" 2>/dev/null; }
+active() { xdotool getactivewindow getwindowname 2>/dev/null; }
+# The program's newest visible window gets the keyboard.
+front() {
+  local w
+  w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
+  [ -n "$w" ] && xdotool windowactivate --sync "$w" >/dev/null 2>&1
+  sleep 0.2
+}
+key() { front; xdotool key "$@"; sleep 0.4; }
+typ() { front; xdotool type --delay 20 "$1"; sleep 0.2; }
+# Waits until the active window has this title.
+wait_active() {
+  for _ in $(seq 1 75); do
+    [ "$(active)" = "$1" ] && return 0
+    front
+    sleep 0.2
+  done
+  fail "window '$1' not active (active: '$(active)')"
+}
+# Presses Enter on whatever asks (the "Days" window, a message) until the
+# window with this title is back.
+back_to() {
+  for _ in $(seq 1 6); do
+    [ "$(active)" = "$1" ] && return 0
+    shot "asked-$2-$(date +%s%N)"
+    key Return
+    sleep 0.4
+  done
+  wait_active "$1"
+}
+# The store, read and written beside the running program (the embedded
+# engine's configuration lets a second process open it).
+sql() {
+  echo "SET HEADING OFF; $1;" |
+    FIREBIRD="$work/cache/reelkeeper/firebird" FIREBIRD_LOCK="$work/data/firebird-lock" \
+      isql-fb -user SYSDBA -q "$work/data/DEMO.FDB" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'
+}
+# Opens the rental window of M1002.
+rent_window() {
+  key F7
+  wait_active " "; typ "M1002"; key Return
+  back_to "Rental" "$1"
+}
+
+"$app" >"$work/out.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 100); do xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break; sleep 0.2; done
+sleep 4                                   # the splash screen, then the store choice
+key Down; key Return                      # the demonstration store
+wait_active "Log In"; key Return          # Admin, empty password
+wait_active "Reel Keeper"
+
+# ---- Two copies out to M1002, paid in cash ----
+rent_window open
+for ref in 100001 100010; do
+  typ "$ref"; key Return; sleep 0.3
+  back_to "Rental" "$ref"
+done
+key alt+t
+wait_active "Payment"; key Return
+wait_active "Change Calculator"; typ "50"; key Return
+back_to "Reel Keeper" checkout
+
+t="(SELECT MAX(TRANSID) FROM TRANS WHERE SUBSID = 2)"
+[ "$(sql "SELECT COUNT(*) FROM FILMLOG WHERE TRANSID = $t AND RETURNED = 0")" = 2 ] || fail "the two copies are not out"
+balance0="$(sql "SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = 2")"
+# Both were due five days ago.
+sql "UPDATE FILMLOG SET DUEDATE = DUEDATE - 5 WHERE TRANSID = $t; UPDATE INVENTORY SET DUE = DUE - 5 WHERE FILMID IN (1, 10); COMMIT" >/dev/null
+
+# ---- F8: one copy back, the fine applied ----
+key F8
+wait_active "Return Item"; typ "100001"; key Return
+wait_active "QuorVane"; shot 01-apply-fine; key Return   # Yes
+wait_active "Return Item"; shot 02-return-item
+key Escape
+wait_active "Reel Keeper"
+
+# ---- F10: the other with the bulk return ----
+key F10
+wait_active " "; typ "M1002"; key Return
+wait_active "Bulk returns"; key alt+a; shot 03-bulk-returns
+key alt+r
+wait_active "Quorvane"; shot 04-bulk-question; key Return  # Yes
+back_to "Reel Keeper" bulk
+
+[ "$(sql "SELECT COUNT(*) FROM FILMLOG WHERE TRANSID = $t AND RETURNED = 1")" = 2 ] || fail "the copies are not back"
+[ "$(sql "SELECT COUNT(*) FROM ACCOUNTS WHERE SUBSID = 2 AND TYPE = 1 AND ITEM = 'LATE FEE' AND AMOUNT > 0 AND TDATE = CURRENT_DATE")" = 2 ] ||
+  fail "late fees: $(sql "SELECT ITEM, TYPE, AMOUNT, NOTES FROM ACCOUNTS WHERE SUBSID = 2")"
+
+# ---- The account from the rental window's "Modify..." ----
+rent_window again
+shot 05-rental-before
+key alt+m
+wait_active "Account Status"; shot 06-account-status
+key alt+n
+wait_active "New Account Item"; typ "abc"; key Return
+wait_active "QuorVane"; shot 07-invalid-amount; key Return
+wait_active "New Account Item"; typ "5"                    # replaces the refused text
+key alt+c; key alt+m; typ "goodwill"; key alt+t
+shot 08-new-account-item; key Return
+wait_active "Account Status"
+key alt+n
+wait_active "New Account Item"; typ "1.50"; key alt+m; typ "damaged case"; key Return  # Arrears preselected
+wait_active "Account Status"; shot 09-two-entries-added
+[ "$(sql "SELECT COUNT(*) FROM ACCOUNTS WHERE SUBSID = 2 AND ITEM = 'ARREARS' AND AMOUNT = 1.5")" = 1 ] || fail "no arrears entry"
+key alt+v                                                   # the new entry is the one selected
+shot 10-arrears-voided
+key Escape
+wait_active "Rental"; shot 11-rental-after
+key alt+n                                                   # Cancel: nothing to rent
+back_to "Reel Keeper" rental-cancel
+
+# ---- ... and from the member window's "Modify..." ----
+key F3
+wait_active " "; typ "M1002"; key Return
+wait_active "Add/Edit Customer"
+key alt+m
+wait_active "Account Status"; shot 12-account-from-member
+key Escape
+wait_active "Add/Edit Customer"; shot 13-member-after
+key Escape
+back_to "Reel Keeper" member
+
+kill -TERM "$pid"; wait "$pid"; pid=""
+
+[ "$(sql "SELECT COUNT(*) FROM ACCOUNTS WHERE SUBSID = 2 AND ITEM = 'CREDIT' AND TYPE = 0 AND AMOUNT = 5 AND NOTES = 'goodwill' AND TDATE = CURRENT_DATE")" = 1 ] ||
+  fail "credit entry: $(sql "SELECT ITEM, TYPE, AMOUNT, NOTES FROM ACCOUNTS WHERE SUBSID = 2")"
+[ "$(sql "SELECT COUNT(*) FROM ACCOUNTS WHERE SUBSID = 2 AND ITEM = 'ARREARS'")" = 0 ] || fail "the arrears entry was not voided"
+[ "$(sql "SELECT COUNT(*) FROM ACCOUNTS WHERE SUBSID = 2")" = 3 ] || fail "entries: $(sql "SELECT ITEM, AMOUNT FROM ACCOUNTS WHERE SUBSID = 2")"
+ledger="SELECT COALESCE(SUM(CASE TYPE WHEN 0 THEN AMOUNT WHEN 1 THEN -AMOUNT WHEN 2 THEN -AMOUNT ELSE 0 END) - SUM(TAX1) - SUM(TAX2), 0) FROM ACCOUNTS WHERE SUBSID = 2"
+check="SELECT IIF(ACCBAL = ($ledger), 'ok', 'wrong') FROM SUBSCRIBERS WHERE SUBSID = 2"
+[ "$(sql "$check")" = ok ] || fail "ACCBAL $(sql "SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = 2") is not the ledger's $(sql "$ledger")"
+echo "balance before $balance0, after $(sql "SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = 2") (the ledger's)"
+echo "late returns and the account by keyboard; rows as expected; screenshots in $shots"
