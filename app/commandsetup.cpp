@@ -17,6 +17,8 @@
 #include "desk/offers/offercommands.h"
 #include "desk/rental/rentalcommands.h"
 #include "desk/rental/rentalwindow.h"
+#include "desk/renewal/renewalcommands.h"
+#include "desk/renewal/renewalwindow.h"
 #include "pos/devicecommands.h"
 
 namespace rk::app {
@@ -33,6 +35,12 @@ void installWindowHooks()
         rk::returns::bulkReturn(session, subsId, parent);
     };
     rk::rental::setRentalWindowHooks(rental);
+
+    rk::renewal::RenewalWindowHooks renewal = rk::renewal::renewalWindowHooks();
+    renewal.returns = [](rk::Session& session, int subsId, QWidget* parent) {
+        rk::returns::bulkReturn(session, subsId, parent);
+    };
+    rk::renewal::setRenewalWindowHooks(renewal);
 }
 
 rk::CommandRegistry allCommands()
@@ -47,6 +55,7 @@ rk::CommandRegistry allCommands()
     rk::registerOfferCommands(r);
     rk::registerReservationCommands(r);
     rk::rental::registerRentalCommands(r);
+    rk::renewal::registerRenewalCommands(r);
     rk::returns::registerReturnCommands(r);
     rk::pos::registerDeviceCommands(r);
     installWindowHooks();
