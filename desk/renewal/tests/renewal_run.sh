@@ -26,6 +26,8 @@ rm -f "$shots"/*.png
 # Message boxes get the keyboard only from a window manager.
 openbox >/dev/null 2>&1 &
 wm=$!
+# A window that maps before the window manager runs never gets the keyboard.
+for _ in $(seq 1 50); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.2; done
 
 shot() { import -window root "$shots/$1.png" 2>/dev/null; }
 active() { xdotool getactivewindow getwindowname 2>/dev/null; }
@@ -62,7 +64,7 @@ back_to() {
 "$app" >"$work/out.log" 2>&1 &
 pid=$!
 for _ in $(seq 1 100); do xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break; sleep 0.2; done
-sleep 4                                   # the splash screen, then the store choice
+wait_active " "                           # the splash screen, then the store choice
 key Down; key Return                      # the demonstration store
 wait_active "Log In"; key Return          # Admin, empty password
 wait_active "Reel Keeper"
