@@ -22,6 +22,8 @@
 #include "desk/offers/offercommands.h"
 #include "desk/rental/rentalcommands.h"
 #include "desk/rental/rentalwindow.h"
+#include "desk/renewal/renewalcommands.h"
+#include "desk/renewal/renewalwindow.h"
 #include "pos/devicecommands.h"
 
 namespace rk::app {
@@ -53,6 +55,12 @@ void installWindowHooks()
     rental.history = rk::history::showMemberHistory;
     rk::rental::setRentalWindowHooks(rental);
 
+    rk::renewal::RenewalWindowHooks renewal = rk::renewal::renewalWindowHooks();
+    renewal.returns = [](rk::Session& session, int subsId, QWidget* parent) {
+        rk::returns::bulkReturn(session, subsId, parent);
+    };
+    rk::renewal::setRenewalWindowHooks(renewal);
+
     rk::catalogue::setItemHistoryHook(rk::history::showItemHistory);
 }
 
@@ -68,6 +76,7 @@ rk::CommandRegistry allCommands()
     rk::registerOfferCommands(r);
     rk::registerReservationCommands(r);
     rk::rental::registerRentalCommands(r);
+    rk::renewal::registerRenewalCommands(r);
     rk::returns::registerReturnCommands(r);
     rk::sales::registerSaleCommands(r);
     rk::transactions::registerTransactionCommands(r);

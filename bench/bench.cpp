@@ -29,6 +29,8 @@
 #include "db/searchtext.h"
 #include "desk/rental/checkout.h"
 #include "desk/rental/rentaldesk.h"
+#include "desk/renewal/renewaldesk.h"
+#include "desk/renewal/renewalposting.h"
 #include "counter/returns/returns.h"
 
 #include <QApplication>
@@ -676,6 +678,31 @@ void report(const db::Database& db, const Sizes& n, int runs)
                 throw db::Error(QStringLiteral("bulk return refused"));
         }, [&](int r) { clock.set(now); rentCopies(r, 10); clock.set(now.addDays(3)); }));
         clock.set(now);
+
+        // Renewals: two copies rented by the desk (outside the timing); the
+        // member's list read when the window opens, then both copies
+        // extended by 2 days and the renewal posted.
+        std::unique_ptr<rk::renewal::RenewalDesk> renewal;
+        auto rentTwoAndList = [&](int r) {
+            rentCopies(r, 2);
+            renewal = std::make_unique<rk::renewal::RenewalDesk>(counter, bulkMember);
+        };
+        results.push_back(measure(QStringLiteral("renewal window: the member's items out"), runs,
+                                  [&](int) { renewal->load(); }, rentTwoAndList));
+        results.push_back(measure(QStringLiteral("renewal of two lines (questions, posting, commit)"), runs, [&](int) {
+            const auto a = rk::renewal::askRenewal(counter, *renewal, answers);
+            const auto posted = rk::renewal::saveRenewal(counter, *renewal, *a);
+            if (!posted.refusal.isEmpty() || posted.renewed.size() != 2)
+                throw db::Error(QStringLiteral("renewal refused"));
+        }, [&](int r) {
+            rentTwoAndList(r);
+            renewal->load();
+            std::vector<int> rented;
+            for (int i = 0; i < int(renewal->rows().size()); ++i)
+                if (std::find(outRefs.begin(), outRefs.end(), renewal->rows()[size_t(i)].ref) != outRefs.end())
+                    rented.push_back(i);
+            renewal->extend(rented, 2, answers);
+        }));
     }
 
     // For comparison only: the count written with IN (subquery), which

@@ -153,7 +153,9 @@ private:
                                                                 : kRegionWidth;
         const QFontMetricsF fm(font, m_painter.device());
         QString shown = s;
-        while (!shown.isEmpty() && fm.horizontalAdvance(shown) > px(room))
+        // Half a device pixel of slack: a box sized to its text (a wide due
+        // moment) comes back from inches a hair narrower than the text.
+        while (!shown.isEmpty() && fm.horizontalAdvance(shown) > px(room) + 0.5)
             shown.chop(1);
         const Qt::Alignment a = align == Align::Left    ? Qt::AlignLeft
                                 : align == Align::Right ? Qt::AlignRight

@@ -240,6 +240,28 @@ TEST_F(ReceiptFixture, OneRowPerRentedOrSoldItem)
                   .toStdString());
 }
 
+// A due moment wider than the Due column prints whole, whatever its width:
+// the title moves right instead.
+TEST_F(ReceiptFixture, DueMomentsWiderThanTheColumnPrintWhole)
+{
+    Receipt r = rk::pos::postingReceipt(settings, posting());
+    r.lines.clear();
+    QStringList expected;
+    for (const QDateTime& due : {QDateTime(QDate(2026, 1, 9), QTime(18, 0), Qt::UTC),
+                                 QDateTime(QDate(2026, 1, 10), QTime(18, 0), Qt::UTC),
+                                 QDateTime(QDate(2026, 10, 10), QTime(10, 0), Qt::UTC),
+                                 QDateTime(QDate(2026, 12, 31), QTime(23, 59), Qt::UTC),
+                                 QDateTime(QDate(2026, 11, 28), QTime(1, 5), Qt::UTC)}) {
+        r.lines << rk::pos::rentedLine(due, QStringLiteral("Vertigo"), cur("2"), QStringLiteral("$"));
+        expected << rk::pos::receiptDueText(due) + QStringLiteral(" Vertigo $2.00");
+    }
+    QStringList rows;
+    for (const QString& line : rk::test::pdfPagesText(print(r)).value(0).split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("Vertigo")))
+            rows << line.simplified();
+    EXPECT_EQ(rows.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
+}
+
 TEST_F(ReceiptFixture, CopiesAreWholeReceiptsInOneDocument)
 {
     const Receipt r = rk::pos::postingReceipt(settings, posting());

@@ -1,0 +1,409 @@
+#include "desk/renewal/renewalwindow.h"
+
+#include "catalogue/members/member.h"
+#include "catalogue/members/memberpicture.h"
+#include "common/codes.h"
+#include "common/dates.h"
+#include "desk/pricing/closingdays.h"
+#include "desk/pricing/rentalperioddialog.h"
+#include "money/format.h"
+#include "pos/devicesettings.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace rk::renewal {
+
+using money::Currency;
+
+namespace {
+
+enum Column { kRef, kTitle, kRented, kDue, kCost, kColumnCount };
+
+QString amount(Currency c) { return money::formatMoney(c, money::pattern::kAmount); }
+
+QString dateText(const QDate& d)
+{
+    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
+}
+
+QLabel* valueLabel(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QLabel* figure(QWidget* parent, int pointScale = 100, bool bold = false)
+{
+    auto* l = new QLabel(parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * pointScale / 100.0);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setMinimumWidth(110);
+    return l;
+}
+
+QPushButton* button(const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false); // Enter in the list extends; only a click or its key posts
+    return b;
+}
+
+RenewalWindowHooks& hooksStore()
+{
+    static RenewalWindowHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+void setRenewalWindowHooks(RenewalWindowHooks hooks) { hooksStore() = std::move(hooks); }
+const RenewalWindowHooks& renewalWindowHooks() { return hooksStore(); }
+
+// ---- The window's prompter ---------------------------------------------------------
+
+WidgetRenewalPrompter::WidgetRenewalPrompter(QWidget* parent)
+    : Forwarding<RenewalPrompter>(m_boxes), m_parent(parent), m_boxes(parent), m_money(parent)
+{
+}
+
+std::optional<int> WidgetRenewalPrompter::renewalDays()
+{
+    // The rental's "Days" window: days only, and no "always use the default".
+    pricing::RentalPeriodDialog dialog(pricing::PeriodOffer{false, 0}, m_parent);
+    dialog.alwaysDefaultBox()->hide();
+    dialog.adjustSize();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.entry() + 1;
+}
+
+pricing::PeriodAnswer WidgetRenewalPrompter::choosePeriod(const pricing::PeriodOffer& offer)
+{
+    return m_money.choosePeriod(offer);
+}
+
+std::optional<payment::PaymentTexts> WidgetRenewalPrompter::payment(const payment::PaymentOffer& offer)
+{
+    return m_money.payment(offer);
+}
+
+std::optional<payment::ChangeTexts> WidgetRenewalPrompter::change(Currency amountDue)
+{
+    return m_money.change(amountDue);
+}
+
+// ---- The window ---------------------------------------------------------------------
+
+RenewalWindow::RenewalWindow(Session& session, int subsId, QWidget* parent, RenewalPrompter* prompter,
+                             RenewalDevices devices)
+    : QDialog(parent), m_session(session), m_subsId(subsId), m_devices(devices), m_desk(session, subsId)
+{
+    if (!prompter) {
+        m_ownPrompter = std::make_unique<WidgetRenewalPrompter>(this);
+        prompter = m_ownPrompter.get();
+    }
+    m_prompter = prompter;
+    if (!m_devices.pole) {
+        m_ownPole = std::make_unique<pos::SerialPoleDisplay>(session, *m_prompter);
+        m_devices.pole = m_ownPole.get();
+    }
+    if (!m_devices.drawer) {
+        m_ownDrawer = std::make_unique<pos::CounterCashDrawer>(session, *m_prompter);
+        m_devices.drawer = m_ownDrawer.get();
+    }
+    if (!m_devices.printer) {
+        m_ownPrinter = std::make_unique<pos::TillReceiptPrinter>(session.settings, *session.clock, *m_prompter);
+        m_devices.printer = m_ownPrinter.get();
+    }
+    buildWindow();
+    loadMember();
+    reload();
+}
+
+RenewalWindow::~RenewalWindow() = default;
+
+void RenewalWindow::buildWindow()
+{
+    setWindowTitle(QStringLiteral("Renew Rental"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+
+    // ---- The member ----
+    auto* memberBox = new QGroupBox(QStringLiteral("Customer"), this);
+    m_name = new QLabel(memberBox);
+    QFont nameFont = m_name->font();
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
+    nameFont.setBold(true);
+    m_name->setFont(nameFont);
+    m_address = valueLabel(memberBox);
+    m_address->setWordWrap(true);
+    m_memberId = valueLabel(memberBox);
+    m_tel = valueLabel(memberBox);
+    m_joined = valueLabel(memberBox);
+    m_email = valueLabel(memberBox);
+    m_feeDue = valueLabel(memberBox);
+    m_dat1 = valueLabel(memberBox);
+    m_dat2 = valueLabel(memberBox);
+    auto* facts = new QFormLayout;
+    facts->addRow(QStringLiteral("Ref #:"), m_memberId);
+    facts->addRow(QStringLiteral("Tel:"), m_tel);
+    facts->addRow(QStringLiteral("Email:"), m_email);
+    facts->addRow(QStringLiteral("Joined:"), m_joined);
+    auto* facts2 = new QFormLayout;
+    facts2->addRow(QStringLiteral("Member fee due: "), m_feeDue);
+    facts2->addRow(QStringLiteral("Your Data 1:"), m_dat1);
+    facts2->addRow(QStringLiteral("Your Data 2:"), m_dat2);
+    m_picture = new QLabel(memberBox);
+    m_picture->setFixedSize(110, 130);
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setFrameShape(QFrame::StyledPanel);
+    auto* memberText = new QVBoxLayout;
+    memberText->addWidget(m_name);
+    memberText->addWidget(m_address);
+    auto* factRow = new QHBoxLayout;
+    factRow->addLayout(facts, 1);
+    factRow->addLayout(facts2, 1);
+    memberText->addLayout(factRow);
+    memberText->addStretch(1);
+    auto* memberLayout = new QHBoxLayout(memberBox);
+    memberLayout->addLayout(memberText, 1);
+    memberLayout->addWidget(m_picture, 0, Qt::AlignTop);
+
+    // ---- The items out ----
+    auto* listLabel = new QLabel(QStringLiteral("&Items out (select one or more, then Extend):"), this);
+    m_list = new QTreeWidget(this);
+    listLabel->setBuddy(m_list);
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QFont listFont = m_list->font();
+    listFont.setPointSizeF(listFont.pointSizeF() * 1.15);
+    m_list->setFont(listFont);
+    m_list->setHeaderLabels({QStringLiteral("Item #"), QStringLiteral("Title"), QStringLiteral("Rented"),
+                             QStringLiteral("Due"), QStringLiteral("Renewal")});
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(kTitle, QHeaderView::Stretch);
+    m_list->setColumnWidth(kRef, 100);
+    m_list->setColumnWidth(kRented, 110);
+    m_list->setColumnWidth(kDue, 190);
+    m_list->setColumnWidth(kCost, 90);
+    m_list->headerItem()->setTextAlignment(kCost, Qt::AlignRight | Qt::AlignVCenter);
+    m_list->setMinimumHeight(200);
+    connect(m_list, &QTreeWidget::itemActivated, this, [this] { extendSelected(); });
+
+    m_extend = button(QStringLiteral("&Extend..."), this);
+    connect(m_extend, &QPushButton::clicked, this, &RenewalWindow::extendSelected);
+    m_returns = button(QStringLiteral("&Returns..."), this);
+    m_returns->setEnabled(bool(renewalWindowHooks().returns));
+    connect(m_returns, &QPushButton::clicked, this, &RenewalWindow::openReturns);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(m_extend);
+    listButtons->addWidget(m_returns);
+    listButtons->addStretch(1);
+
+    // ---- Totals and finish ----
+    const pricing::ClosingDays closing = pricing::ClosingDays::load(m_session.db);
+    auto* totalsBox = new QGroupBox(this);
+    m_subtotal = figure(totalsBox, 110);
+    m_tax1 = figure(totalsBox, 110);
+    m_tax2 = figure(totalsBox, 110);
+    m_total = figure(totalsBox, 170, true);
+    auto* totalCaption = new QLabel(QStringLiteral("Total:"), totalsBox);
+    QFont tf = totalCaption->font();
+    tf.setPointSizeF(tf.pointSizeF() * 1.3);
+    tf.setBold(true);
+    totalCaption->setFont(tf);
+    auto* totals = new QGridLayout(totalsBox);
+    totals->addWidget(new QLabel(QStringLiteral("Sub Total:"), totalsBox), 0, 0);
+    totals->addWidget(m_subtotal, 0, 1);
+    totals->addWidget(new QLabel(closing.tax1Label, totalsBox), 1, 0);
+    totals->addWidget(m_tax1, 1, 1);
+    totals->addWidget(new QLabel(closing.tax2Label, totalsBox), 2, 0);
+    totals->addWidget(m_tax2, 2, 1);
+    totals->addWidget(totalCaption, 3, 0);
+    totals->addWidget(m_total, 3, 1);
+
+    m_printReceipt = new QCheckBox(QStringLiteral("&Print Receipt"), this);
+    m_printReceipt->setChecked(m_session.settings.printReceipts);
+
+    m_ok = button(QStringLiteral("&OK"), this);
+    QFont okFont = m_ok->font();
+    okFont.setPointSizeF(okFont.pointSizeF() * 1.3);
+    okFont.setBold(true);
+    m_ok->setFont(okFont);
+    m_ok->setMinimumHeight(44);
+    connect(m_ok, &QPushButton::clicked, this, &RenewalWindow::finish);
+    m_cancel = button(QStringLiteral("&Cancel"), this);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* receiptColumn = new QVBoxLayout;
+    receiptColumn->addStretch(1);
+    receiptColumn->addWidget(m_printReceipt);
+    auto* finishColumn = new QVBoxLayout;
+    finishColumn->addStretch(1);
+    finishColumn->addWidget(m_ok);
+    finishColumn->addWidget(m_cancel);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(receiptColumn);
+    bottom->addStretch(1);
+    bottom->addWidget(totalsBox);
+    bottom->addLayout(finishColumn);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(memberBox);
+    layout->addWidget(listLabel);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(listButtons);
+    layout->addLayout(bottom);
+
+    setTabOrder(m_list, m_extend);
+    setTabOrder(m_extend, m_returns);
+    setTabOrder(m_returns, m_printReceipt);
+    setTabOrder(m_printReceipt, m_ok);
+    setTabOrder(m_ok, m_cancel);
+
+    resize(960, 640);
+    m_list->setFocus();
+}
+
+void RenewalWindow::loadMember()
+{
+    catalogue::MemberStore members(m_session);
+    const std::optional<catalogue::Member> m = members.find(m_subsId);
+    if (!m)
+        return;
+    m_name->setText(m->firstName + QLatin1Char(' ') + m->initial + QLatin1Char(' ') + m->lastName);
+    m_address->setText(m->address);
+    m_memberId->setText(m->id);
+    m_tel->setText(m->tel);
+    m_joined->setText(dateText(m->joinDate));
+    m_email->setText(m->email);
+    m_feeDue->setText(dateText(m->expiryDate));
+    m_dat1->setText(m->dat[0]);
+    m_dat2->setText(m->dat[1]);
+    const QString file = catalogue::memberPictureFile(m->picFile, m_session.picturesDir);
+    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
+    if (picture.isNull()) {
+        m_picture->setPixmap({});
+        m_picture->setText(QStringLiteral("(No picture)"));
+    } else {
+        m_picture->setPixmap(picture.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+void RenewalWindow::reload()
+{
+    m_desk.load();
+    m_list->clear();
+    for (int i = 0; i < int(m_desk.rows().size()); ++i) {
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setTextAlignment(kCost, Qt::AlignRight | Qt::AlignVCenter);
+        showRow(i);
+    }
+    if (m_list->topLevelItemCount() > 0)
+        m_list->setCurrentItem(m_list->topLevelItem(0));
+    showTotals();
+}
+
+void RenewalWindow::showRow(int row)
+{
+    QTreeWidgetItem* item = m_list->topLevelItem(row);
+    if (!item)
+        return;
+    const RenDat& r = m_desk.rows()[size_t(row)];
+    item->setText(kRef, r.ref);
+    item->setText(kTitle, r.title);
+    item->setText(kRented, dateText(r.rented));
+    item->setText(kDue, dateTimeText(r.shownDue()));
+    item->setText(kCost, r.extended ? amount(r.cost) : QString());
+    // An extended row reads in bold; one still overdue shows its due in red.
+    QFont f = m_list->font();
+    f.setBold(r.extended);
+    for (int c = 0; c < kColumnCount; ++c)
+        item->setFont(c, f);
+    const bool overdue = !r.extended && r.oldDue.isValid() && r.oldDue < m_session.now();
+    item->setForeground(kDue, overdue ? QBrush(QColor(0xb0, 0, 0)) : m_list->palette().brush(QPalette::Text));
+    item->setToolTip(kDue, overdue ? QStringLiteral("Overdue") : QString());
+}
+
+void RenewalWindow::showTotals()
+{
+    const RenewalTotals t = m_desk.totals();
+    m_subtotal->setText(amount(t.subtotal));
+    m_tax1->setText(amount(t.tax1));
+    m_tax2->setText(amount(t.tax2));
+    m_total->setText(amount(t.total()));
+}
+
+std::vector<int> RenewalWindow::selectedRows() const
+{
+    std::vector<int> rows;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->isSelected())
+            rows.push_back(i);
+    return rows;
+}
+
+void RenewalWindow::extendSelected()
+{
+    for (int row : m_desk.extendSelected(selectedRows(), *m_prompter))
+        showRow(row);
+    showTotals();
+    m_list->setFocus();
+}
+
+void RenewalWindow::openReturns()
+{
+    const auto& hook = renewalWindowHooks().returns;
+    if (!hook)
+        return;
+    hook(m_session, m_subsId, this);
+    reload(); // what is still out; extensions not posted are dropped
+    if (m_desk.rows().empty())
+        reject();
+    else
+        m_list->setFocus();
+}
+
+void RenewalWindow::finish()
+{
+    if (!m_desk.anyExtended()) {
+        reject(); // nothing to renew: the window just closes
+        return;
+    }
+    if (pos::loadDeviceSettings(m_session.db).polDispType == code::kDisplayDefault) {
+        const PoleTexts t = poleBeforePayment(m_desk.totals().total());
+        m_devices.pole->show(t.line1, t.line2);
+    }
+    const std::optional<RenewalAnswers> answers = askRenewal(m_session, m_desk, *m_prompter);
+    if (!answers)
+        return; // the window stays open with its extensions
+    const RenewalResult result = saveRenewal(m_session, m_desk, *answers);
+    if (!result.refusal.isEmpty()) {
+        m_prompter->message(kCaptionSmallV, result.refusal, Icon::Warning);
+        reload();
+        if (m_desk.rows().empty())
+            reject();
+        return;
+    }
+    m_lastRenewal = result;
+    afterRenewal(m_session, m_desk, *answers, result, m_printReceipt->isChecked(), *m_devices.printer,
+                 *m_devices.drawer);
+    accept();
+}
+
+} // namespace rk::renewal
