@@ -26,9 +26,18 @@ rm -f "$shots"/*.png
 
 openbox >/dev/null 2>&1 &
 wm=$!
+# A window that maps before the window manager runs never gets the keyboard.
+for _ in $(seq 1 50); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.2; done
 
 shot() { import -window root "$shots/$1.png" 2>/dev/null; }
 active() { xdotool getactivewindow getwindowname 2>/dev/null; }
+# The active window has this title; "Reel Keeper" means the main window
+# itself, not a message box titled with the program's name.
+mainwin=""
+active_is() {
+  [ "$(active)" = "$1" ] || return 1
+  [ "$1" != "Reel Keeper" ] || [ -z "$mainwin" ] || [ "$(xdotool getactivewindow 2>/dev/null)" = "$mainwin" ]
+}
 # The program's newest visible window gets the keyboard.
 front() {
   local w
@@ -40,7 +49,7 @@ key() { front; xdotool key "$@"; sleep 0.4; }
 typ() { front; xdotool type --delay 20 "$1"; sleep 0.2; }
 wait_active() {
   for _ in $(seq 1 75); do
-    [ "$(active)" = "$1" ] && return 0
+    active_is "$1" && return 0
     front
     sleep 0.2
   done
@@ -48,7 +57,7 @@ wait_active() {
 }
 back_to() {
   for _ in $(seq 1 6); do
-    [ "$(active)" = "$1" ] && return 0
+    active_is "$1" && return 0
     shot "asked-$2-$(date +%s%N)"
     key Return
     sleep 0.4
@@ -60,10 +69,11 @@ start_demo() {
   "$app" >"$work/out.log" 2>&1 &
   pid=$!
   for _ in $(seq 1 100); do xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break; sleep 0.2; done
-  sleep 4                                   # the splash screen, then the store choice
+  wait_active " "                           # the splash screen, then the store choice
   key Down; key Return                      # the demonstration store
   wait_active "Log In"; key Return          # Admin, empty password
   wait_active "Reel Keeper"
+  mainwin=$(xdotool getactivewindow)
 }
 
 stop_app() { kill -TERM "$pid"; wait "$pid"; pid=""; }

@@ -12,61 +12,8 @@
 set -u
 app="$1"
 shots="$2"
-if [ -z "${INSIDE_XVFB:-}" ]; then
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$@"
-fi
+source "$(dirname "$0")/../../../testsupport/counterdrive.sh"
 
-work="$(mktemp -d)"
-pid=""
-cleanup() { [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; shot failure; tail -20 "$work/out.log"; exit 1; }
-export REELKEEPER_DATA_DIR="$work/data/" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-
-# Message boxes get the keyboard only from a window manager.
-openbox >/dev/null 2>&1 &
-wm=$!
-
-shot() { import -window root "$shots/$1.png" 2>/dev/null; }
-active() { xdotool getactivewindow getwindowname 2>/dev/null; }
-# The program's newest visible window gets the keyboard.
-front() {
-  local w
-  w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
-  [ -n "$w" ] && xdotool windowactivate --sync "$w" >/dev/null 2>&1
-  sleep 0.2
-}
-key() { front; xdotool key "$@"; sleep 0.4; }
-typ() { front; xdotool type --delay 20 "$1"; sleep 0.2; }
-# Waits until the active window has this title.
-wait_active() {
-  for _ in $(seq 1 75); do
-    [ "$(active)" = "$1" ] && return 0
-    front
-    sleep 0.2
-  done
-  fail "window '$1' not active (active: '$(active)')"
-}
-# Presses Enter on whatever asks (the "Days" window, a message) until the
-# window with this title is back.
-back_to() {
-  for _ in $(seq 1 6); do
-    [ "$(active)" = "$1" ] && return 0
-    shot "asked-$2-$(date +%s%N)"
-    key Return
-    sleep 0.4
-  done
-  wait_active "$1"
-}
-# The store, read and written beside the running program (the embedded
-# engine's configuration lets a second process open it).
-sql() {
-  echo "SET HEADING OFF; $1;" |
-    FIREBIRD="$work/cache/reelkeeper/firebird" FIREBIRD_LOCK="$work/data/firebird-lock" \
-      isql-fb -user SYSDBA -q "$work/data/DEMO.FDB" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'
-}
 # Opens the rental window of M1002.
 rent_window() {
   key F7
@@ -74,13 +21,7 @@ rent_window() {
   back_to "Rental" "$1"
 }
 
-"$app" >"$work/out.log" 2>&1 &
-pid=$!
-for _ in $(seq 1 100); do xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break; sleep 0.2; done
-sleep 4                                   # the splash screen, then the store choice
-key Down; key Return                      # the demonstration store
-wait_active "Log In"; key Return          # Admin, empty password
-wait_active "Reel Keeper"
+start_demo
 
 # ---- Two copies out to M1002, paid in cash ----
 rent_window open
@@ -153,7 +94,7 @@ wait_active "Add/Edit Customer"; shot 13-member-after
 key Escape
 back_to "Reel Keeper" member
 
-kill -TERM "$pid"; wait "$pid"; pid=""
+stop_app
 
 [ "$(sql "SELECT COUNT(*) FROM ACCOUNTS WHERE SUBSID = 2 AND ITEM = 'CREDIT' AND TYPE = 0 AND AMOUNT = 5 AND NOTES = 'goodwill' AND TDATE = CURRENT_DATE")" = 1 ] ||
   fail "credit entry: $(sql "SELECT ITEM, TYPE, AMOUNT, NOTES FROM ACCOUNTS WHERE SUBSID = 2")"
