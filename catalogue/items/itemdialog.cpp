@@ -87,7 +87,7 @@ ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompt
     m_comment = new QPlainTextEdit(this);
     m_comment->setTabChangesFocus(true);
     m_comment->setMaximumHeight(90);
-    m_history = new QPushButton(QStringLiteral("Rental History"), this);
+    m_history = new QPushButton(QStringLiteral("Rental &History"), this);
     m_history->setEnabled(bool(historyHook()) && !m_editor.item().isNew());
     connect(m_history, &QPushButton::clicked, this, [this] {
         if (historyHook())
