@@ -27,6 +27,9 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/searchtext.h"
+#include "counter/history/history.h"
+#include "counter/sales/sale.h"
+#include "counter/transactions/transactions.h"
 #include "desk/rental/checkout.h"
 #include "desk/rental/rentaldesk.h"
 #include "desk/renewal/renewaldesk.h"
@@ -702,6 +705,38 @@ void report(const db::Database& db, const Sizes& n, int runs)
                 if (std::find(outRefs.begin(), outRefs.end(), renewal->rows()[size_t(i)].ref) != outRefs.end())
                     rented.push_back(i);
             renewal->extend(rented, 2, answers);
+        }));
+        // A sale of two products and a copy for sale; the transaction
+        // picker's first page; a member's and a copy's rental history; the
+        // void of a five-line checkout.
+        results.push_back(measure(QStringLiteral("sale of two products (questions, posting, commit)"), runs, [&](int) {
+            rk::sales::SaleBasket sale(0, 0, 2);
+            sale.addProduct({rnd.below(n.products) + 1, QStringLiteral("p"), QStringLiteral("Product"),
+                             money::Currency::fromInt(2), 1});
+            sale.addProduct({rnd.below(n.products) + 1, QStringLiteral("q"), QStringLiteral("Product"),
+                             money::Currency::fromInt(3), 2});
+            const auto a = rk::sales::askSale(sale, rk::payment::Method::CreditCard, answers);
+            if (!rk::sales::saveSale(counter, sale, *a).refusal.isEmpty())
+                throw db::Error(QStringLiteral("sale refused"));
+        }));
+        results.push_back(measure(QStringLiteral("transaction picker: the newest 500 keys"), runs,
+                                  [&](int) { rk::transactions::recentTransactions(db, 500); }));
+        results.push_back(measure(QStringLiteral("member rental history"), runs,
+                                  [&](int r) { rk::history::memberHistory(db, member(r)); }));
+        results.push_back(measure(QStringLiteral("copy rental history"), runs,
+                                  [&](int) { rk::history::itemHistory(db, rnd.below(n.items) + 1); }));
+        qint64 toVoid = 0;
+        results.push_back(measure(QStringLiteral("void of a five-line checkout (posting, commit)"), runs, [&](int) {
+            if (!rk::transactions::saveVoid(counter, toVoid, {}).refusal.isEmpty())
+                throw db::Error(QStringLiteral("void refused"));
+        }, [&](int r) {
+            freshBasket(r);
+            while (basket->basket().size() < 4)
+                basket->addItem(itemRef(rnd.below(n.items) + 1), answers);
+            basket->addProduct({rnd.below(n.products) + 1, QStringLiteral("p"), QStringLiteral("Product"),
+                                money::Currency::fromInt(2), 1});
+            const auto a = rk::rental::askCheckout(counter, *basket, rk::payment::Method::Cash, answers);
+            toVoid = rk::rental::saveCheckout(counter, *basket, *a).transId;
         }));
     }
 
