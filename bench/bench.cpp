@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -703,10 +704,14 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
         }, [&](int r) {
             rentTwoAndList(r);
             renewal->load();
-            std::vector<int> rented;
-            for (int i = 0; i < int(renewal->rows().size()); ++i)
-                if (std::find(outRefs.begin(), outRefs.end(), renewal->rows()[size_t(i)].ref) != outRefs.end())
-                    rented.push_back(i);
+            // The two lines just rented: the newest (another open line of
+            // the same copy may be left in the generated history).
+            std::vector<int> rented(renewal->rows().size());
+            std::iota(rented.begin(), rented.end(), 0);
+            std::sort(rented.begin(), rented.end(), [&](int a, int b) {
+                return renewal->rows()[size_t(a)].logId > renewal->rows()[size_t(b)].logId;
+            });
+            rented.resize(std::min<size_t>(rented.size(), 2));
             renewal->extend(rented, 2, answers);
         }));
         // A sale of two products and a copy for sale; the transaction
