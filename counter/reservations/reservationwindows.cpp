@@ -216,9 +216,10 @@ ReservationListWindow::ReservationListWindow(Session& session, QWidget* parent, 
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_grid->verticalHeader()->setVisible(false);
-    m_new = button(QStringLiteral("New..."), this);
-    m_delete = button(QStringLiteral("Delete..."), this);
-    m_close = button(QStringLiteral("Close..."), this);
+    // Alt+N, Alt+D and Alt+C from the list, without Tab across the window.
+    m_new = button(QStringLiteral("&New..."), this);
+    m_delete = button(QStringLiteral("&Delete..."), this);
+    m_close = button(QStringLiteral("&Close..."), this);
 
     auto* range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("Date Range To Show:"), this));
