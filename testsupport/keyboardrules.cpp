@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
@@ -180,6 +182,37 @@ QStringList keyboardFaults(QWidget* window, bool focusRule)
     QWidget* focused = focus ? control(focus, window) : nullptr;
     if (hasBox && !(focused && (typingBox(focused) || list(focused))))
         faults.append(QStringLiteral("the window opens with the focus on %1, not in a box").arg(describe(focused)));
+    return faults;
+}
+
+namespace {
+
+void menuFaults(const QString& where, const QList<QAction*>& actions, QStringList& faults)
+{
+    QMap<QKeySequence, QStringList> byKey;
+    for (QAction* a : actions) {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        const QKeySequence k = QKeySequence::mnemonic(a->text());
+        if (!k.isEmpty())
+            byKey[k].append(a->text());
+        if (QMenu* sub = a->menu())
+            menuFaults(where + QStringLiteral(" > ") + a->text(), sub->actions(), faults);
+    }
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        if (it.value().size() > 1)
+            faults.append(QStringLiteral("%1: the letter %2 is shared by '%3'")
+                              .arg(where, it.key().toString().remove(QStringLiteral("Alt+")),
+                                   it.value().join(QStringLiteral("', '"))));
+}
+
+} // namespace
+
+QStringList menuKeyFaults(QWidget* menuBar)
+{
+    QStringList faults;
+    if (auto* bar = qobject_cast<QMenuBar*>(menuBar))
+        menuFaults(QStringLiteral("menu bar"), bar->actions(), faults);
     return faults;
 }
 

@@ -19,6 +19,10 @@ namespace rk::test {
 // whose page was switched under it).
 QStringList keyboardFaults(QWidget* window, bool focusRule = true);
 
+// The same for a menu bar: in the bar and in each of its menus, no two
+// visible entries answer to one letter.
+QStringList menuKeyFaults(QWidget* menuBar);
+
 // The widgets Tab visits from the window's focus widget, in order, once
 // round.
 QList<QWidget*> tabStops(QWidget* window);

@@ -38,6 +38,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -158,6 +159,13 @@ TEST_F(KeyboardRules, EveryCommandOpensAWindowThatKeepsTheRulesAndEscClosesIt)
                 << action->text().toStdString() << " opened nothing and said nothing";
     }
     EXPECT_GE(windows, 20); // the commands with a window of their own
+}
+
+// A letter opens one menu and runs one entry of it.
+TEST_F(KeyboardRules, EveryMenuHasOneEntryPerLetter)
+{
+    const QStringList faults = rk::test::menuKeyFaults(s_main->menuBar());
+    EXPECT_TRUE(faults.isEmpty()) << join(faults).toStdString();
 }
 
 TEST_F(KeyboardRules, RecordWindowsBehindTheCommandsKeepThem)
