@@ -74,15 +74,16 @@ wait_active "$main"; shot 02-main
 mainwin=$(xdotool getactivewindow)
 
 # ---- The buttons, with Tab and Space. The main window starts with the
-# cursor on its first button; Tab walks down the left-hand buttons (Sale and
-# Renew are not built yet and are passed over), over the page tabs and the
+# cursor on its first button; Tab walks down the left-hand buttons, over the page tabs and the
 # side bar's "Main" header, down the side bar's buttons to its "Tools"
 # header, where Space opens the "Tools" group.
 key space; close_with_esc 10-button-rent " "
 key Tab; key space; close_with_esc 11-button-return "Return Item"
+key Tab; key space; close_with_esc 11-button-sale "Sale"
 key Tab; key space; close_with_esc 12-button-reservation "Days"
 key Tab; key space; close_with_esc 13-button-bulk-return " "
 key Tab; key space; close_with_esc 14-button-movie-search "Select Item"
+key Tab; key space; close_with_esc 14-button-renew " "
 key Tab; key space; close_with_esc 15-button-open-drawer "Quorvane"
 key Tab; key Tab; key Tab; key space; close_with_esc 16-side-products "Reference #"
 key Tab; key space; close_with_esc 17-side-rental-items "Reference #"
@@ -109,7 +110,10 @@ key F5; close_with_esc 36-edit-item "Reference #"
 key F6; close_with_esc 37-new-reservation "Days"
 key F7; close_with_esc 38-rent " "
 key F8; close_with_esc 39-return "Return Item"
+key F9; close_with_esc 39-sale "Sale"
 key F10; close_with_esc 40-bulk-return " "
+key F11; close_with_esc 40-renew " "
+key ctrl+a; close_with_esc 40-adjust-stock "Adjust Stock"
 key ctrl+m; close_with_esc 41-movie-search "Select Item"
 key ctrl+F10; close_with_esc 42-new-product "Add/Edit Products"
 key ctrl+F12; close_with_esc 43-edit-product "Reference #"
@@ -132,6 +136,8 @@ for _ in $(seq 1 50); do [ "$(xdotool getactivewindow)" != "$mainwin" ] && break
 shot 58-mass-delete-note; xdotool key Return; sleep 0.4
 close_with_esc 58-mass-delete "Reference #"
 key alt+p; menu d; close_with_esc 59-delete-product "Reference #"
+key alt+t; menu v; close_with_esc 59-view-transaction "Select transaction"
+key alt+t; menu t; close_with_esc 59-void-transaction "Select transaction"
 key alt+h; menu a; close_with_esc 60-about "About"
 
 # ---- A member: ID, names, address, telephone, e-mail; saved with Alt+O.
