@@ -311,6 +311,7 @@ ImportResult importRecords(Session& session, const QList<CsvRecord>& records, co
             }
         }
         line = 0;
+        db::Query(db, QStringLiteral("DELETE FROM IMPTEMP")).exec(); // the preview is done with
         if (plan.type == DataType::Customers)
             db::Query(db, QStringLiteral("INSERT INTO POINTS (PTS, SUBSID) SELECT 0, S.SUBSID FROM SUBSCRIBERS S "
                                          "WHERE NOT EXISTS (SELECT 1 FROM POINTS P WHERE P.SUBSID = S.SUBSID)"))
