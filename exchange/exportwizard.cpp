@@ -141,6 +141,13 @@ ExportWizard::ExportWizard(Session& session, QWidget* parent, Prompter* prompter
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
+    // Tab goes from the field list through the four move buttons to the export list.
+    setTabOrder(m_available, m_add);
+    setTabOrder(m_add, m_remove);
+    setTabOrder(m_remove, m_addAll);
+    setTabOrder(m_addAll, m_removeAll);
+    setTabOrder(m_removeAll, m_export);
+    setTabOrder(m_export, m_back);
     showPage(FileName);
 }
 
@@ -171,6 +178,16 @@ void ExportWizard::showPage(int p)
     m_next->setEnabled(p < TableInformation);
     m_finish->setEnabled(p == TableInformation);
     (p == TableInformation ? m_finish : m_next)->setDefault(true);
+    // The keyboard starts on the page's first control.
+    if (p == FileName) {
+        m_browse->setFocus();
+    } else if (p == Details) {
+        m_delimiter->setFocus();
+    } else {
+        m_available->setFocus();
+        if (m_available->count() > 0 && !m_available->currentItem())
+            m_available->setCurrentRow(0);
+    }
 }
 
 void ExportWizard::back()
@@ -182,8 +199,10 @@ void ExportWizard::back()
 void ExportWizard::browse()
 {
     const QString path = m_chooseFile ? m_chooseFile() : QString();
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_fileName->setText(path);
+        m_next->setFocus(); // Return goes on, not back to Browse...
+    }
 }
 
 void ExportWizard::next()

@@ -213,6 +213,7 @@ QWidget* ImportWizard::tablePage()
     m_mapping->setHorizontalHeaderLabels({tr("File Field"), tr("Table Field")});
     m_mapping->horizontalHeader()->setStretchLastSection(true);
     m_mapping->verticalHeader()->setVisible(false);
+    m_mapping->setTabKeyNavigation(false); // Tab goes from one pick list to the next
     v->addWidget(m_mapping, 2);
     m_generateIds = new QCheckBox(
         tr("Automatically generate ID fields for Customers and Products and ref field for Rental Items"));
@@ -246,6 +247,13 @@ void ImportWizard::showPage(int p)
     m_next->setEnabled(p < TableInformation);
     m_finish->setEnabled(p == TableInformation);
     (p == TableInformation ? m_finish : m_next)->setDefault(true);
+    // The keyboard starts on the page's first control.
+    if (p == FileName)
+        m_browse->setFocus();
+    else if (p == Details)
+        m_separator->setFocus();
+    else if (p == TableInformation && m_mapping->rowCount() > 0)
+        m_mapping->cellWidget(0, 1)->setFocus();
 }
 
 void ImportWizard::back()
@@ -257,8 +265,10 @@ void ImportWizard::back()
 void ImportWizard::browse()
 {
     const QString path = m_chooseFile ? m_chooseFile() : QString();
-    if (!path.isEmpty() && QFileInfo::exists(path))
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
         m_fileName->setText(path);
+        m_next->setFocus(); // Return goes on, not back to Browse...
+    }
 }
 
 void ImportWizard::selectCategory()
