@@ -200,6 +200,8 @@ struct Target {
     int fileField;
     const ColumnSpec* column;
     int maxLength;
+    QString param;   // the statement's parameter
+    bool required;   // the column needs a value
 };
 
 } // namespace
@@ -237,7 +239,8 @@ ImportResult importRecords(Session& session, const QList<CsvRecord>& records, co
             continue; // the generated key takes its place
         if (plan.type == DataType::RentalItems && column->name == QLatin1String("CatID"))
             continue; // every new item takes the chosen category
-        targets << Target{k, column, lengths.value(name.toUpper())};
+        targets << Target{k, column, lengths.value(name.toUpper()), QStringLiteral("c%1").arg(targets.size()),
+                          requiredColumns(plan.type).contains(column->name)};
     }
     for (const QString& name : requiredColumns(plan.type)) {
         if (name.toUpper() == spec.idColumn && plan.generateIds)
@@ -256,9 +259,9 @@ ImportResult importRecords(Session& session, const QList<CsvRecord>& records, co
         cols << QLatin1Char('"') + spec.idColumn + QLatin1Char('"');
         params << QStringLiteral(":genid");
     }
-    for (int t = 0; t < targets.size(); ++t) {
-        cols << targets.at(t).column->sqlName();
-        params << QStringLiteral(":c%1").arg(t);
+    for (const Target& target : std::as_const(targets)) {
+        cols << target.column->sqlName();
+        params << QLatin1Char(':') + target.param;
     }
     if (plan.type == DataType::RentalItems) {
         cols << QStringLiteral("CATID") << QStringLiteral("AVAIL");
@@ -287,17 +290,15 @@ ImportResult importRecords(Session& session, const QList<CsvRecord>& records, co
             insert.bind(QStringLiteral("key"), key);
             if (plan.generateIds)
                 insert.bind(QStringLiteral("genid"), QString::number(key));
-            for (int t = 0; t < targets.size(); ++t) {
-                const Target& target = targets.at(t);
+            for (const Target& target : std::as_const(targets)) {
                 const db::BoundValue v = convert(r.fields.value(target.fileField), *target.column, target.maxLength,
                                                  plan.dateFormat, r.line, target.fileField);
-                if (std::holds_alternative<std::monostate>(v)
-                    && requiredColumns(plan.type).contains(target.column->name))
+                if (target.required && std::holds_alternative<std::monostate>(v))
                     throw Refusal(QStringLiteral("Line %1, %2: a value is needed.")
                                       .arg(r.line)
                                       .arg(fieldName(target.fileField, *target.column))
                                       .toStdString());
-                insert.bindValue(QStringLiteral("c%1").arg(t), v);
+                insert.bindValue(target.param, v);
             }
             if (plan.type == DataType::RentalItems) {
                 insert.bind(QStringLiteral("catid"), plan.categoryId);
