@@ -24,6 +24,7 @@
 #include "desk/rental/rentalwindow.h"
 #include "desk/renewal/renewalcommands.h"
 #include "desk/renewal/renewalwindow.h"
+#include "exchange/exchangecommands.h"
 #include "pos/devicecommands.h"
 
 namespace rk::app {
@@ -81,6 +82,7 @@ rk::CommandRegistry allCommands()
     rk::sales::registerSaleCommands(r);
     rk::transactions::registerTransactionCommands(r);
     rk::pos::registerDeviceCommands(r);
+    rk::exchange::registerExchangeCommands(r);
     installWindowHooks();
     return r;
 }

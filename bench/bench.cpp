@@ -37,6 +37,7 @@
 #include "desk/renewal/renewaldesk.h"
 #include "desk/renewal/renewalposting.h"
 #include "counter/returns/returns.h"
+#include "exchange/importer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -827,6 +828,80 @@ Sizes scaled(double scale)
 
 } // namespace
 
+// Opens a new empty store (schema and seed rows only).
+std::unique_ptr<db::Connection> emptyStore(const QString& path, const QString& name)
+{
+    db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
+    auto connection = std::make_unique<db::Connection>(name);
+    db::ConnectionParams p;
+    p.databasePath = path;
+    connection->open(p);
+    db::createSchema(connection->database());
+    return connection;
+}
+
+// The CSV import of `count` members against the raw rate: the same rows
+// written by one prepared INSERT in one transaction, values converted
+// beforehand. Each on a fresh store in `dir`.
+void importBench(const QString& dir, int count)
+{
+    QByteArray file;
+    for (int i = 1; i <= count; ++i)
+        file += QStringLiteral("%1,Firstname%2,\"Last, %2\",\"%2 High St\",555-%2,m%2@example.com,%3,%4\r\n")
+                    .arg(memberId(i))
+                    .arg(i)
+                    .arg(QDate(1950, 1, 1).addDays(i % 20000).toString(QStringLiteral("dd/MM/yyyy")))
+                    .arg(double(i % 1000) / 4.0)
+                    .toUtf8();
+
+    double rawSeconds = 0;
+    {
+        const auto store = emptyStore(dir + QStringLiteral("/RAW.FDB"), QStringLiteral("raw"));
+        const db::Database db = store->database();
+        QElapsedTimer t;
+        t.start();
+        db::Transaction tx(db);
+        db::Query q(db, QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID, FIRSTNAME, LASTNAME, ADDRESS, TEL, EMAIL, "
+                                       "DOB, ACCBAL) VALUES (:k, :id, :f, :l, :a, :t, :e, :d, :b)"));
+        for (int i = 1; i <= count; ++i) {
+            q.bind(QStringLiteral("k"), i)
+                .bind(QStringLiteral("id"), memberId(i))
+                .bind(QStringLiteral("f"), QStringLiteral("Firstname%1").arg(i))
+                .bind(QStringLiteral("l"), QStringLiteral("Last, %1").arg(i))
+                .bind(QStringLiteral("a"), QStringLiteral("%1 High St").arg(i))
+                .bind(QStringLiteral("t"), QStringLiteral("555-%1").arg(i))
+                .bind(QStringLiteral("e"), QStringLiteral("m%1@example.com").arg(i))
+                .bind(QStringLiteral("d"), QDate(1950, 1, 1).addDays(i % 20000))
+                .bind(QStringLiteral("b"), money::Currency::fromDecimalText(QString::number(double(i % 1000) / 4.0)))
+                .exec();
+        }
+        tx.commit();
+        rawSeconds = t.elapsed() / 1000.0;
+    }
+    double importSeconds = 0;
+    {
+        const auto store = emptyStore(dir + QStringLiteral("/IMPORT.FDB"), QStringLiteral("import"));
+        rk::Session session;
+        session.db = store->database();
+        rk::exchange::ImportPlan plan;
+        plan.mapping = QStringList{"ID", "Firstname", "Lastname", "Address", "Tel", "Email", "DOB", "AccBal"};
+        plan.generateIds = false;
+        plan.dateFormat = QStringLiteral("dd/MM/yyyy");
+        QElapsedTimer t;
+        t.start();
+        const rk::exchange::CsvFile csv = rk::exchange::readImportText(file, QLatin1Char(','), 8);
+        const rk::exchange::ImportResult r = rk::exchange::importRecords(session, csv.records, plan);
+        importSeconds = t.elapsed() / 1000.0;
+        if (r.status != rk::exchange::ImportResult::Imported)
+            throw std::runtime_error(("import refused: " + csv.error + r.reason).toStdString());
+    }
+    out << "Members written by prepared INSERT: " << count << " in " << rawSeconds << " s ("
+        << qRound(count / rawSeconds) << " rows/s)\n";
+    out << "Members imported from CSV:          " << count << " in " << importSeconds << " s ("
+        << qRound(count / importSeconds) << " rows/s)\n";
+    out << "Import rate / raw rate: " << QString::number(100.0 * rawSeconds / importSeconds, 'f', 0) << " %\n";
+}
+
 int main(int argc, char** argv)
 {
     // The search windows are timed with their grids, off screen.
@@ -837,6 +912,7 @@ int main(int argc, char** argv)
     int runs = 15;
     double scale = 1.0;
     double compare = 0; // the small store's fraction of the full size; 0: none
+    int importCount = 0; // --import N: time the CSV import of N members instead
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
@@ -847,8 +923,10 @@ int main(int argc, char** argv)
             scale = std::clamp(args[++i].toDouble(), 0.001, 1.0);
         else if (args[i] == QLatin1String("--compare") && i + 1 < args.size())
             compare = std::clamp(args[++i].toDouble(), 0.001, 1.0);
+        else if (args[i] == QLatin1String("--import") && i + 1 < args.size())
+            importCount = std::max(1, args[++i].toInt());
         else {
-            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F]\n";
+            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F] | --import N\n";
             return 2;
         }
     }
@@ -856,6 +934,10 @@ int main(int argc, char** argv)
     try {
         QTemporaryDir tmp;
         db::prepareEmbeddedEngine();
+        if (importCount > 0) {
+            importBench(tmp.path(), importCount);
+            return 0;
+        }
         const QString path = keep.isEmpty() ? tmp.path() + QStringLiteral("/BENCH.FDB") : QFileInfo(keep).absoluteFilePath();
         Sizes n = scaled(scale);
         std::vector<Result> small;
