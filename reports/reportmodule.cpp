@@ -70,37 +70,41 @@ Report ReportModule::run(const Layout& layout, db::Query& q, const QString& titl
     return fill(layout, q, title, subtitle, m_session.today());
 }
 
+QString rentalListStatement(RentalList kind)
+{
+    QString condition;
+    switch (kind) {
+    case RentalList::Period: condition = QStringLiteral("TRANS.TDATE >= :dfrom AND TRANS.TDATE <= :dto"); break;
+    case RentalList::Today: condition = QStringLiteral("TRANS.TDATE = :today"); break;
+    case RentalList::Current: condition = QStringLiteral("FILMLOG.RETURNED = 0"); break;
+    case RentalList::DueToday:
+        // Due today at any time: from midnight to before the next midnight.
+        condition = QStringLiteral("FILMLOG.RETURNED = 0 AND FILMLOG.DUEDATE >= :daystart "
+                                   "AND FILMLOG.DUEDATE < :dayend");
+        break;
+    case RentalList::Late:
+        // The due moment plus the days before now: the due moment before
+        // now less the days.
+        condition = QStringLiteral("FILMLOG.RETURNED = 0 AND FILMLOG.DUEDATE < :cutoff");
+        break;
+    }
+    return kRentalSql.arg(condition);
+}
+
 Report ReportModule::rentalList(RentalList kind, int lateDays) const
 {
-    QString condition, title, subtitle;
+    QString title, subtitle;
     switch (kind) {
     case RentalList::Period:
-        condition = QStringLiteral("TRANS.TDATE >= :dfrom AND TRANS.TDATE <= :dto");
         title = QStringLiteral("Rentals Report");
         subtitle = dateRangeText(m_range);
         break;
-    case RentalList::Today:
-        condition = QStringLiteral("TRANS.TDATE = :today");
-        title = QStringLiteral("Today's Rentals");
-        break;
-    case RentalList::Current:
-        condition = QStringLiteral("FILMLOG.RETURNED = 0");
-        title = QStringLiteral("Current Rentals");
-        break;
-    case RentalList::DueToday:
-        // Due today at any time: from midnight to before the next midnight.
-        condition = QStringLiteral("FILMLOG.DUEDATE >= :daystart AND FILMLOG.DUEDATE < :dayend "
-                                   "AND FILMLOG.RETURNED = 0");
-        title = QStringLiteral("Rentals Due Today");
-        break;
-    case RentalList::Late:
-        // Due moment plus the days before now: the due moment before now
-        // less the days.
-        condition = QStringLiteral("FILMLOG.DUEDATE < :cutoff AND FILMLOG.RETURNED = 0");
-        title = QStringLiteral("Late Rentals");
-        break;
+    case RentalList::Today: title = QStringLiteral("Today's Rentals"); break;
+    case RentalList::Current: title = QStringLiteral("Current Rentals"); break;
+    case RentalList::DueToday: title = QStringLiteral("Rentals Due Today"); break;
+    case RentalList::Late: title = QStringLiteral("Late Rentals"); break;
     }
-    db::Query q(m_session.db, kRentalSql.arg(condition));
+    db::Query q(m_session.db, rentalListStatement(kind));
     const QDate today = m_session.today();
     switch (kind) {
     case RentalList::Period: q.bind(QStringLiteral("dfrom"), m_range.from).bind(QStringLiteral("dto"), m_range.to); break;

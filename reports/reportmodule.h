@@ -30,6 +30,10 @@ enum class RentalList {
     Late      // "Late Rentals": not returned, due more than the given days before now
 };
 
+// The statement of a rental list variant (its parameters named :dfrom,
+// :dto, :today, :daystart, :dayend or :cutoff).
+QString rentalListStatement(RentalList kind);
+
 class ReportModule {
 public:
     explicit ReportModule(const Session& session) : m_session(session) {}

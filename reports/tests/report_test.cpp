@@ -70,6 +70,17 @@ TEST_F(RentalListTest, EachVariantTakesItsLinesUnderItsHeading)
     }
 }
 
+TEST_F(RentalListTest, EachVariantReadsThroughAnIndex)
+{
+    for (RentalList kind : {RentalList::Period, RentalList::Today, RentalList::Current, RentalList::DueToday,
+                            RentalList::Late}) {
+        const QString plan = db::Query(store.db(), rentalListStatement(kind)).plan();
+        SCOPED_TRACE(plan.toStdString());
+        EXPECT_FALSE(plan.contains(QStringLiteral("FILMLOG NATURAL")));
+        EXPECT_FALSE(plan.contains(QStringLiteral("TRANS NATURAL")));
+    }
+}
+
 TEST_F(RentalListTest, AGroupStartsAtEveryChangeOfTransaction)
 {
     ReportModule module(store.session());
