@@ -177,10 +177,10 @@ Report ReportModule::renewals() const
                  col("New Due", 6.55, 1.45, dateTimeOf(QStringLiteral("NEWDUE")))};
     l.groupKey = textOf(QStringLiteral("TRANSID"));
     l.groupHeader = {head("ID:", 0.05, 0.3, 0.85, textOf(QStringLiteral("ID"))),
-                     head("Name:", 1.25, 0.55, 1.6, nameOf(QStringLiteral("FIRSTNAME"), QStringLiteral("LASTNAME"))),
-                     head("Trans #:", 3.45, 0.72, 0.6, textOf(QStringLiteral("TRANSID"))),
-                     head("Renewed on:", 4.8, 0.97, 0.88, shortDateOf(QStringLiteral("TDATE"))),
-                     head("Total:", 6.7, 0.5, 0.8, moneyOf(QStringLiteral("TOTAL"), kMoney), Align::Right)};
+                     head("Name:", 1.2, 0.6, 1.5, nameOf(QStringLiteral("FIRSTNAME"), QStringLiteral("LASTNAME"))),
+                     head("Trans #:", 3.35, 0.75, 0.6, textOf(QStringLiteral("TRANSID"))),
+                     head("Renewed on:", 4.75, 1.12, 0.85, shortDateOf(QStringLiteral("TDATE"))),
+                     head("Total:", 6.75, 0.52, 0.73, moneyOf(QStringLiteral("TOTAL"), kMoney), Align::Right)};
     l.captionsPerGroup = true;
     // Renewal transactions dated inside the range, as the heading says.
     db::Query q(m_session.db,

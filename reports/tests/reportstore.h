@@ -11,6 +11,12 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace rk::test {
 
 class ReportStore : public ::testing::Test {
@@ -78,6 +84,7 @@ protected:
         return out;
     }
 
+public:
     static QString headerText(const reports::Group& g)
     {
         QStringList parts;
@@ -86,6 +93,7 @@ protected:
         return parts.join(QLatin1Char(' '));
     }
 
+protected:
     TestStore store;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "reports/tests/reportstore.h"
 #include "pos/tests/pdfread.h"
+#include "reports/reportlist.h"
 #include "reports/reportmodule.h"
 #include "reports/writers.h"
 
@@ -181,6 +182,80 @@ TEST_F(WritersTest, RichTextReadsBackBandByBand)
         "1/5/26",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// The lines a filled report should read back as, band by band: the
+// title, the subtitle, captions (once, or after every group header), each
+// group's header and rows, and the footer's labels with their figures.
+QStringList bandLines(const Report& r)
+{
+    QStringList captions;
+    for (const Column& c : r.columns)
+        captions << c.caption;
+    QStringList lines{r.title};
+    if (!r.subtitle.isEmpty())
+        lines << r.subtitle;
+    if (!r.captionsPerGroup || r.groups.isEmpty())
+        lines << captions.join(QLatin1Char(' '));
+    for (const Group& g : r.groups) {
+        if (!g.header.isEmpty())
+            lines << test::ReportStore::headerText(g);
+        if (r.captionsPerGroup)
+            lines << captions.join(QLatin1Char(' '));
+        for (const QStringList& row : g.rows)
+            lines << row.join(QLatin1Char(' ')).simplified();
+    }
+    for (const FooterLine& f : r.footer)
+        lines << f.label + QLatin1Char(' ') + f.value;
+    return lines;
+}
+
+TEST_F(WritersTest, EveryReportWritesEveryBandInEachFormat)
+{
+    exec("INSERT INTO PRODUCTS (PRODID, ID, NAME, PRICE, STOCKLEVEL, REORDERLEVEL) VALUES (1, 'P1', 'Candy', 0.5, 3, 1)");
+    exec("INSERT INTO RESERVATIONS (RESID, CUSTID, FILMID, RENTALDATE, DUEDATE) VALUES (1, 8, 4, '2026-01-05', '2026-01-07')");
+    trans(6, 7, QDate(2026, 1, 5), "2.00");
+    exec("INSERT INTO RENEWALS (RENID, TRANSID, FILMID, RENTED, OLDDUE, NEWDUE) "
+         "VALUES (1, 6, 6, '2026-01-05', '2026-01-08 18:00', '2026-01-10 18:00')");
+    trans(7, 9, QDate(2026, 1, 2));
+    line(7, 4, wallTime(QDate(2026, 1, 4), QTime(18, 0)));  // overdue
+    line(7, 5, wallTime(QDate(2026, 1, 5), QTime(20, 0)));  // due tonight
+    ReportModule module(store.session());
+    module.setRange({QDate(2026, 1, 1), QDate(2026, 1, 5)});
+    int written = 0;
+    for (const EntryInfo& e : reportEntries()) {
+        const std::optional<Report> r = entryReport(module, e.entry, 0);
+        ASSERT_EQ(r.has_value(), e.available) << e.caption.toStdString();
+        if (!r)
+            continue;
+        SCOPED_TRACE(e.caption.toStdString());
+        ++written;
+        EXPECT_GT(r->rowCount(), 0);
+        const QStringList expected = bandLines(*r);
+
+        writeReportFile(*r, FileFormat::Pdf, file("r.pdf"));
+        const QStringList pages = test::pdfPagesText(file("r.pdf"));
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_EQ(squeezed(pages[0]), expected + QStringList{QStringLiteral("Page 1 1/5/26")});
+
+        QStringList headings;
+        QStringList html;
+        for (const HtmlTable& t : htmlTables(reportHtml(*r), &headings))
+            for (const QStringList& row : t.rows)
+                html << row.join(QLatin1Char(' ')).simplified();
+        EXPECT_EQ(headings + html, expected);
+
+        writeReportFile(*r, FileFormat::Rtf, file("r.rtf"));
+        QProcess unrtf;
+        unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), file("r.rtf")});
+        ASSERT_TRUE(unrtf.waitForFinished(30000));
+        QStringList rtf;
+        for (const QString& l : QString::fromLatin1(unrtf.readAllStandardOutput()).split(QLatin1Char('\n')))
+            if (!l.trimmed().isEmpty() && !l.startsWith(QLatin1String("###")) && !l.startsWith(QLatin1String("---")))
+                rtf << l.simplified();
+        EXPECT_EQ(rtf, expected + QStringList{QStringLiteral("1/5/26")});
+    }
+    EXPECT_EQ(written, 14);
 }
 
 } // namespace
