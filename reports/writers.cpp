@@ -321,7 +321,7 @@ QByteArray reportRtf(const Report& r)
         s += line(captionCells, captionStyle, true);
     for (const Group& g : r.groups) {
         if (!g.header.isEmpty()) {
-            QByteArray l = "\\pard\\ql\\cbpat1\\b\\fs24\\cf2 ";
+            QByteArray l = "\\pard\\ql\\shading10000\\cfpat1\\cbpat1\\b\\fs24\\cf2 ";
             QStringList parts;
             for (const Placed& p : g.header)
                 parts << p.text;

@@ -4,6 +4,7 @@
 
 #include "reports/tests/reportstore.h"
 #include "reports/reportwindows.h"
+#include "testsupport/modal.h"
 #include "testsupport/scriptedprompter.h"
 
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -191,6 +194,28 @@ TEST_F(ReportsTabTest, DeliversToAFileWithTheStatusWindow)
     window.showPage(3);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Report Status"));
     EXPECT_EQ(window.text(), QStringLiteral("Generating page 3"));
+}
+
+TEST_F(ReportsTabTest, PreviewOpensMaximisedAtFullSize)
+{
+    QPrinter printer;
+    bool seen = false;
+    test::whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+        seen = true;
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("Report Preview"));
+        EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
+        auto* view = preview->findChild<QPrintPreviewWidget*>();
+        EXPECT_NE(view, nullptr);
+        if (view) {
+            EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
+            EXPECT_DOUBLE_EQ(view->zoomFactor(), 1.0);
+            EXPECT_EQ(view->pageCount(), 1);
+        }
+        preview->reject();
+    });
+    deliverReport(ReportModule(store.session()).members(), OutputChoice{Destination::Preview, 1, FileFormat::Pdf, {}},
+                  printer, &tab);
+    EXPECT_TRUE(seen);
 }
 
 } // namespace
