@@ -25,6 +25,7 @@
 #include "desk/renewal/renewalcommands.h"
 #include "desk/renewal/renewalwindow.h"
 #include "pos/devicecommands.h"
+#include "reports/reportwindows.h"
 
 namespace rk::app {
 
@@ -81,6 +82,7 @@ rk::CommandRegistry allCommands()
     rk::sales::registerSaleCommands(r);
     rk::transactions::registerTransactionCommands(r);
     rk::pos::registerDeviceCommands(r);
+    rk::reports::registerReportCommands(r);
     installWindowHooks();
     return r;
 }

@@ -397,4 +397,15 @@ void ReportsTab::run(int index)
         m_output(*report);
 }
 
+void registerReportCommands(CommandRegistry& registry)
+{
+    registry.add(Command::PrintTodaysReservations, [](CommandContext& ctx) {
+        if (!ctx.session.allowed(Right::Reports)) {
+            ctx.prompter.message(kCaptionSmallV, kNoReportRights, Icon::Information);
+            return;
+        }
+        outputReport(ReportModule(ctx.session).todaysReservations(), ctx.parent);
+    });
+}
+
 } // namespace rk::reports

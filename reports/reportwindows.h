@@ -6,6 +6,7 @@
 #include "common/prompter.h"
 #include "reports/reportlist.h"
 #include "reports/writers.h"
+#include "session/commands.h"
 #include "session/session.h"
 
 #include <QDialog>
@@ -158,5 +159,9 @@ private:
     std::map<RangeButton, QRadioButton*> m_buttons;
     int m_pressed = -1; // the entry under the last mouse press
 };
+
+// "Print Today's Reservations..." of the Reservations menu: the list of
+// entry 9, with the same right.
+void registerReportCommands(CommandRegistry& registry);
 
 } // namespace rk::reports

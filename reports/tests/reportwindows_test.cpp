@@ -218,4 +218,25 @@ TEST_F(ReportsTabTest, PreviewOpensMaximisedAtFullSize)
     EXPECT_TRUE(seen);
 }
 
+TEST_F(ReportsTabTest, PrintTodaysReservationsCommandChecksTheRightThenAsksForOutput)
+{
+    CommandRegistry registry;
+    registerReportCommands(registry);
+    CommandContext ctx{store.session(), &tab, prompter};
+    store.session().login.rights[int(Right::Reports)] = false;
+    EXPECT_TRUE(runCommand(registry, Command::PrintTodaysReservations, ctx));
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts()[0].brief(), QStringLiteral("Quorvane|You do not have rights to view reports!"));
+
+    store.session().login.rights[int(Right::Reports)] = true;
+    bool shown = false;
+    test::whenModal<OutputOptionsDialog>([&](OutputOptionsDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    runCommand(registry, Command::PrintTodaysReservations, ctx);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(prompter.prompts().size(), 1);
+}
+
 } // namespace
