@@ -96,6 +96,9 @@ TEST_F(ReportsTabTest, ListsTheEntriesInOrderAndRunsThem)
     QTest::keyClick(tab.list(), Qt::Key_Enter);
     EXPECT_EQ(output, QStringList({"Customers", "Late Rentals"}));
     EXPECT_EQ(asked, 1);
+    tab.list()->clearSelection(); // Enter with nothing selected does nothing
+    QTest::keyClick(tab.list(), Qt::Key_Return);
+    EXPECT_EQ(output.size(), 2);
 
     // A double-click runs the entry under the last press; empty space runs nothing.
     output.clear();
@@ -237,6 +240,42 @@ TEST_F(ReportsTabTest, PrintTodaysReservationsCommandChecksTheRightThenAsksForOu
     runCommand(registry, Command::PrintTodaysReservations, ctx);
     EXPECT_TRUE(shown);
     EXPECT_EQ(prompter.prompts().size(), 1);
+}
+
+using LatenessTest = test::ReportStore;
+
+TEST_F(LatenessTest, OverdueEntryAsksTheLatenessDialogFirst)
+{
+    item(1, QStringLiteral("V1"), QStringLiteral("Alien"), 3);
+    item(2, QStringLiteral("V2"), QStringLiteral("Brazil"), 3);
+    trans(1, 7, QDate(2025, 11, 1));
+    line(1, 1, wallTime(QDate(2025, 11, 20), QTime(12, 0))); // 46 days late
+    line(1, 2, wallTime(QDate(2025, 12, 20), QTime(12, 0))); // 16 days late
+    test::ScriptedPrompter prompter;
+    ReportsTab tab(store.session(), [&]() -> Prompter& { return prompter; });
+    QList<QStringList> refs;
+    tab.setOutput([&](const Report& r) { refs << column(r); });
+    const int overdue = int(Entry::Overdue);
+
+    test::whenModal<LateRangeDialog>([](LateRangeDialog* d) {
+        d->thirtyDays()->setChecked(true);
+        d->accept();
+    });
+    tab.run(overdue);
+    test::whenModal<LateRangeDialog>([](LateRangeDialog* d) {
+        d->thirtyDays()->setChecked(true);
+        d->reject(); // Cancel lists everything overdue
+    });
+    tab.run(overdue);
+    EXPECT_EQ(refs, QList<QStringList>({{"V1"}, {"V1", "V2"}}));
+
+    test::whenModal<LateRangeDialog>([](LateRangeDialog* d) {
+        d->numberOfDays()->setChecked(true);
+        d->daysEdit()->setText(QStringLiteral("ten"));
+        d->accept();
+    });
+    EXPECT_THROW(tab.run(overdue), std::invalid_argument);
+    EXPECT_EQ(refs.size(), 2);
 }
 
 } // namespace
