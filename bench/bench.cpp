@@ -7,11 +7,13 @@
 // operation alone, and the real window with its grid on the offscreen
 // platform).
 //
-//   reelkeeper_bench [--keep PATH] [--runs N] [--scale F]
+//   reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F]
 //
 // --keep PATH  build the store at PATH once and reuse it on later runs
 // --runs N     runs per measurement (default 15)
 // --scale F    fraction of the full size, for a quick try (default 1)
+// --compare F  also time every action on a store of that fraction (SMALL.FDB
+//              beside the kept store) and print the ratio of the two medians
 
 #include "catalogue/categories/categorieswindow.h"
 #include "catalogue/items/itemsearch.h"
@@ -47,6 +49,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -217,7 +220,8 @@ void fill(const db::Database& db, const Sizes& n)
     // timed here keep their index plans either way.
     const QStringList bulkIndexes{QStringLiteral("IX_FILMLOG_FILM_RET"), QStringLiteral("IX_FILMLOG_TRANSID"),
                                   QStringLiteral("IX_FILMLOG_RET_DUE"),
-                                  QStringLiteral("IX_TRANS_SUBSID"), QStringLiteral("IX_TRANS_TDATE")};
+                                  QStringLiteral("IX_TRANS_SUBSID"), QStringLiteral("IX_TRANS_TDATE"),
+                                  QStringLiteral("IX_TRANS_TRANSID_DESC")};
     for (const QString& ix : bulkIndexes)
         db::execDirect(db, QStringLiteral("ALTER INDEX %1 INACTIVE").arg(ix));
 
@@ -364,7 +368,7 @@ public:
     QStringList refusals;
 };
 
-void report(const db::Database& db, const Sizes& n, int runs)
+std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
 {
     using namespace rk::catalogue;
     const QDateTime now = rk::wallTime(QDate(2025, 12, 30), QTime(12, 0));
@@ -720,10 +724,14 @@ void report(const db::Database& db, const Sizes& n, int runs)
         }, [&](int r) {
             rentTwoAndList(r);
             renewal->load();
-            std::vector<int> rented;
-            for (int i = 0; i < int(renewal->rows().size()); ++i)
-                if (std::find(outRefs.begin(), outRefs.end(), renewal->rows()[size_t(i)].ref) != outRefs.end())
-                    rented.push_back(i);
+            // The two lines just rented: the newest (another open line of
+            // the same copy may be left in the generated history).
+            std::vector<int> rented(renewal->rows().size());
+            std::iota(rented.begin(), rented.end(), 0);
+            std::sort(rented.begin(), rented.end(), [&](int a, int b) {
+                return renewal->rows()[size_t(a)].logId > renewal->rows()[size_t(b)].logId;
+            });
+            rented.resize(std::min<size_t>(rented.size(), 2));
             renewal->extend(rented, 2, answers);
         }));
         // A sale of two products and a copy for sale; the transaction
@@ -770,14 +778,71 @@ void report(const db::Database& db, const Sizes& n, int runs)
                                   q.next();
                               }));
 
+    return results;
+}
+
+// The table: each operation's median and worst run, and with a small store
+// to compare, its median there and how many times slower the large one is
+// (an index-served action costs about the same on both).
+void print(const std::vector<Result>& results, const std::vector<Result>& small)
+{
     int width = 0;
     for (const Result& r : results)
         width = std::max(width, int(r.name.size()));
-    out << QStringLiteral("%1  %2  %3\n").arg(QStringLiteral("operation"), -width).arg(QStringLiteral("median ms"), 10)
+    out << QStringLiteral("%1  %2  %3").arg(QStringLiteral("operation"), -width).arg(QStringLiteral("median ms"), 10)
                .arg(QStringLiteral("max ms"), 8);
-    for (const Result& r : results)
-        out << QStringLiteral("%1  %2  %3\n").arg(r.name, -width).arg(r.medianMs, 10, 'f', 2).arg(r.maxMs, 8, 'f', 2);
+    if (!small.empty())
+        out << QStringLiteral("  %1  %2").arg(QStringLiteral("small ms"), 9).arg(QStringLiteral("ratio"), 6);
+    out << "\n";
+    for (size_t i = 0; i < results.size(); ++i) {
+        const Result& r = results[i];
+        out << QStringLiteral("%1  %2  %3").arg(r.name, -width).arg(r.medianMs, 10, 'f', 2).arg(r.maxMs, 8, 'f', 2);
+        if (i < small.size() && small[i].name == r.name)
+            out << QStringLiteral("  %1  %2").arg(small[i].medianMs, 9, 'f', 2)
+                       .arg(small[i].medianMs > 0 ? r.medianMs / small[i].medianMs : 0.0, 6, 'f', 1);
+        out << "\n";
+    }
     out.flush();
+}
+
+// Opens the store at `path`, building it at the sizes `n` when it does not
+// exist yet; `n` then holds the store's real counts.
+std::unique_ptr<db::Connection> openStore(const QString& path, Sizes& n, const QString& name)
+{
+    const bool reuse = QFileInfo::exists(path);
+    if (!reuse)
+        db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
+    auto connection = std::make_unique<db::Connection>(name);
+    db::ConnectionParams p;
+    p.databasePath = path;
+    connection->open(p);
+    const db::Database db = connection->database();
+    if (!reuse) {
+        out << "Building the store at " << path << "\n";
+        out.flush();
+        db::createSchema(db);
+        fill(db, n);
+    } else {
+        out << "Reusing the store at " << path << "\n";
+        db::ensureIndexes(db);
+    }
+    n.members = countRows(db, QStringLiteral("SUBSCRIBERS"));
+    n.items = countRows(db, QStringLiteral("INVENTORY"));
+    n.products = countRows(db, QStringLiteral("PRODUCTS"));
+    out << "Store: " << n.members << " members, " << n.items << " items, " << n.products << " products, "
+        << countRows(db, QStringLiteral("TRANS")) << " transactions, " << countRows(db, QStringLiteral("FILMLOG"))
+        << " rental lines\n";
+    return connection;
+}
+
+Sizes scaled(double scale)
+{
+    Sizes n;
+    n.members = std::max(100, int(n.members * scale));
+    n.items = std::max(100, int(n.items * scale));
+    n.products = std::max(100, int(n.products * scale));
+    n.transactions = std::max(1000, int(n.transactions * scale));
+    return n;
 }
 
 } // namespace
@@ -791,6 +856,7 @@ int main(int argc, char** argv)
     QString keep;
     int runs = 15;
     double scale = 1.0;
+    double compare = 0; // the small store's fraction of the full size; 0: none
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
@@ -799,48 +865,32 @@ int main(int argc, char** argv)
             runs = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--scale") && i + 1 < args.size())
             scale = std::clamp(args[++i].toDouble(), 0.001, 1.0);
+        else if (args[i] == QLatin1String("--compare") && i + 1 < args.size())
+            compare = std::clamp(args[++i].toDouble(), 0.001, 1.0);
         else {
-            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F]\n";
+            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F]\n";
             return 2;
         }
     }
 
-    Sizes n;
-    n.members = std::max(100, int(n.members * scale));
-    n.items = std::max(100, int(n.items * scale));
-    n.products = std::max(100, int(n.products * scale));
-    n.transactions = std::max(1000, int(n.transactions * scale));
-
     try {
         QTemporaryDir tmp;
-        const QString path = keep.isEmpty() ? tmp.path() + QStringLiteral("/BENCH.FDB") : QFileInfo(keep).absoluteFilePath();
         db::prepareEmbeddedEngine();
-        const bool reuse = QFileInfo::exists(path);
-        if (!reuse)
-            db::createDatabase(path, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
-
-        db::Connection connection(QStringLiteral("bench"));
-        db::ConnectionParams p;
-        p.databasePath = path;
-        connection.open(p);
-        const db::Database db = connection.database();
-        if (!reuse) {
-            out << "Building the store at " << path << "\n";
+        const QString path = keep.isEmpty() ? tmp.path() + QStringLiteral("/BENCH.FDB") : QFileInfo(keep).absoluteFilePath();
+        Sizes n = scaled(scale);
+        std::vector<Result> small;
+        if (compare > 0) {
+            const QString smallPath = keep.isEmpty() ? tmp.path() + QStringLiteral("/SMALL.FDB")
+                                                     : QFileInfo(keep).absolutePath() + QStringLiteral("/SMALL.FDB");
+            Sizes s = scaled(compare);
+            const auto smallStore = openStore(smallPath, s, QStringLiteral("small"));
+            out << "Median of " << runs << " runs on the small store\n\n";
             out.flush();
-            db::createSchema(db);
-            fill(db, n);
-        } else {
-            out << "Reusing the store at " << path << "\n";
-            db::ensureIndexes(db);
+            small = report(smallStore->database(), s, runs);
         }
-        n.members = countRows(db, QStringLiteral("SUBSCRIBERS"));
-        n.items = countRows(db, QStringLiteral("INVENTORY"));
-        n.products = countRows(db, QStringLiteral("PRODUCTS"));
-        out << "Store: " << n.members << " members, " << n.items << " items, " << n.products << " products, "
-            << countRows(db, QStringLiteral("TRANS")) << " transactions, " << countRows(db, QStringLiteral("FILMLOG"))
-            << " rental lines\n\n";
-        out << "Median of " << runs << " runs:\n";
-        report(db, n, runs);
+        const auto store = openStore(path, n, QStringLiteral("bench"));
+        out << "Median and worst of " << runs << " runs:\n\n";
+        print(report(store->database(), n, runs), small);
     } catch (const std::exception& e) {
         out << "Error: " << e.what() << "\n";
         return 1;

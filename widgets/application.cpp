@@ -2,6 +2,9 @@
 #include "db/error.h"
 #include "widgets/widgetprompter.h"
 
+#include <QDialog>
+#include <QFontMetrics>
+
 #include <exception>
 
 namespace rk {
@@ -16,7 +19,28 @@ Application::ErrorSink& sink()
 
 bool g_showing = false;
 
+// A dialog about to show is widened to its caption when it is narrower.
+void fitCaption(QObject* receiver)
+{
+    auto* dialog = qobject_cast<QDialog*>(receiver);
+    if (!dialog || !dialog->isWindow())
+        return;
+    const int needed = Application::captionWidth(dialog, dialog->windowTitle());
+    if (dialog->width() < needed && dialog->maximumWidth() >= needed)
+        dialog->resize(needed, dialog->height());
+}
+
 } // namespace
+
+int Application::captionWidth(const QWidget* window, const QString& caption)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    const QFontMetrics m(bold);
+    // The window icon and three title-bar buttons, a little more than a
+    // line's height each, and the bar's margins.
+    return m.horizontalAdvance(caption.trimmed()) + 4 * (m.height() + 10) + 24;
+}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -39,6 +63,8 @@ void Application::showError(const QString& text, const QString& detail)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        fitCaption(receiver);
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::Error& e) {

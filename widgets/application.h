@@ -4,6 +4,10 @@
 // slot, say) is shown in the application's error box and the window stays
 // usable. Qt cannot carry an exception through its event loop, so it is
 // caught here, in QApplication::notify, for every event.
+//
+// Every dialog also opens at least as wide as its caption needs: a small
+// dialog with a long caption would otherwise show it cut short in its
+// title bar.
 
 #include <QApplication>
 #include <functional>
@@ -22,6 +26,10 @@ public:
     static void setErrorSink(ErrorSink sink);
     // Shows an error the way notify() does (for code outside an event).
     static void showError(const QString& text, const QString& detail = {});
+
+    // The width a window needs to show `caption` whole in its title bar
+    // (the caption in bold and room for the title bar's icon and buttons).
+    static int captionWidth(const QWidget* window, const QString& caption);
 };
 
 } // namespace rk

@@ -23,6 +23,22 @@ QComboBox* editableList(QWidget* parent, const QStringList& entries, int maxLeng
     return c;
 }
 
+QLineEdit* shownOnlyBox(QWidget* parent, const QString& text)
+{
+    auto* e = new QLineEdit(text, parent);
+    makeShownOnly(e);
+    return e;
+}
+
+void makeShownOnly(QLineEdit* box)
+{
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    box->setPalette(p);
+}
+
 void limitLength(QPlainTextEdit* edit, int maxLength)
 {
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +15,41 @@
 #include <algorithm>
 
 namespace rk {
+
+namespace {
+
+// Up, Down, Page Up and Page Down typed in the search box move through the
+// grid's rows: the clerk types, picks the row and presses Enter without
+// leaving the box.
+class RowKeys final : public QObject {
+public:
+    RowKeys(QTableView* grid, QObject* parent) : QObject(parent), m_grid(grid) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            switch (k->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown: {
+                QKeyEvent moved(QEvent::KeyPress, k->key(), Qt::NoModifier);
+                QCoreApplication::sendEvent(m_grid, &moved);
+                return true;
+            }
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QTableView* m_grid;
+};
+
+} // namespace
 
 SearchWindowFrame SearchWindowFrame::build(QDialog* dialog, const QStringList& fields, int currentField,
                                            int maxLength, QAbstractItemModel* model)
@@ -35,6 +72,7 @@ SearchWindowFrame SearchWindowFrame::build(QDialog* dialog, const QStringList& f
     f.grid->setSelectionMode(QAbstractItemView::SingleSelection);
     f.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     f.grid->verticalHeader()->hide();
+    f.search->installEventFilter(new RowKeys(f.grid, f.search));
 
     f.ok = new QPushButton(QStringLiteral("Ok"), dialog);
     f.cancel = new QPushButton(QStringLiteral("Cancel"), dialog);

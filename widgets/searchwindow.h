@@ -2,6 +2,8 @@
 // The frame every search window shares: a "Field" box and a "Search" edit
 // with "Refresh" and "Filter" beside them, the grid of rows below, then
 // "Ok" and "Cancel". The windows keep their own model, columns and size.
+// The arrow and page keys in the search box move through the grid's rows,
+// and Enter chooses the row ("Ok" is the default button).
 
 #include <QStringList>
 #include <functional>

@@ -6,6 +6,13 @@ namespace rk {
 
 namespace {
 
+// A plain message, without a caption of its own, carries the program's
+// title (Qt would show its technical name "reelkeeper").
+QString boxCaption(const QString& caption)
+{
+    return caption.isEmpty() ? kProgramTitle : caption;
+}
+
 QMessageBox::Icon boxIcon(Icon icon)
 {
     switch (icon) {
@@ -18,22 +25,17 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-QString titled(const QString& caption)
-{
-    return caption.isEmpty() ? kProgramTitle : caption;
-}
-
 } // namespace
 
 void WidgetPrompter::message(const QString& caption, const QString& text, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), titled(caption), text, QMessageBox::Ok, m_parent);
+    QMessageBox box(boxIcon(icon), boxCaption(caption), text, QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 void WidgetPrompter::detailedMessage(const QString& caption, const QString& text, const QString& detail, Icon icon)
 {
-    QMessageBox box(boxIcon(icon), titled(caption), text, QMessageBox::Ok, m_parent);
+    QMessageBox box(boxIcon(icon), boxCaption(caption), text, QMessageBox::Ok, m_parent);
     box.setInformativeText(detail);
     box.exec();
 }
@@ -45,7 +47,7 @@ Answer WidgetPrompter::ask(const QString& caption, const QString& text, Icon ico
     if (buttons.testFlag(Answer::Cancel)) std |= QMessageBox::Cancel;
     if (buttons.testFlag(Answer::Yes)) std |= QMessageBox::Yes;
     if (buttons.testFlag(Answer::No)) std |= QMessageBox::No;
-    QMessageBox box(boxIcon(icon), titled(caption), text, std, m_parent);
+    QMessageBox box(boxIcon(icon), boxCaption(caption), text, std, m_parent);
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;

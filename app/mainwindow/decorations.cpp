@@ -1,5 +1,6 @@
 #include "app/mainwindow/decorations.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +30,12 @@ void GradientBand::setText(const QString& text)
     update();
 }
 
+void GradientBand::setClickable(bool on)
+{
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+    setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 QSize GradientBand::sizeHint() const
 {
     return {200, m_pointSize > 10 ? 40 : 28};
@@ -47,12 +54,27 @@ void GradientBand::paintEvent(QPaintEvent*)
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, m_text);
+    if (hasFocus()) {
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 void GradientBand::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
         Q_EMIT clicked();
+}
+
+void GradientBand::keyPressEvent(QKeyEvent* e)
+{
+    if (focusPolicy() != Qt::NoFocus && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        Q_EMIT clicked();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 SideBar::SideBar(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
@@ -67,7 +89,7 @@ SideBar::SideBar(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(th
 QVBoxLayout* SideBar::addGroup(const QString& header)
 {
     auto* band = new GradientBand(header, this);
-    band->setCursor(Qt::PointingHandCursor);
+    band->setClickable(true); // Tab reaches it, Space opens its group
     auto* group = new QWidget(this);
     auto* layout = new QVBoxLayout(group);
     layout->setContentsMargins(6, 6, 6, 6);

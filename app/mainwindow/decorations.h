@@ -13,7 +13,9 @@ namespace rk::app {
 QColor gradientTop();
 QColor gradientBottom();
 
-// A band painted with the vertical gradient and a caption.
+// A band painted with the vertical gradient and a caption. A band that
+// opens something (setClickable) takes the keyboard with Tab, shows it with
+// a dotted frame and answers Space and Enter as a click.
 class GradientBand : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,7 @@ public:
     void setText(const QString& text);
     QString text() const { return m_text; }
     QSize sizeHint() const override;
+    void setClickable(bool on);
 
 Q_SIGNALS:
     void clicked();
@@ -28,6 +31,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QString m_text;
@@ -44,6 +48,8 @@ public:
     // Adds a group; returns the layout to put its buttons into.
     QVBoxLayout* addGroup(const QString& header);
     void openGroup(int index);
+    // The header of group `index` (tests).
+    GradientBand* header(int index) const { return m_headers.value(index); }
 
 private:
     QVBoxLayout* m_layout;

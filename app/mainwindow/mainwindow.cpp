@@ -120,7 +120,8 @@ void MainWindow::buildMenus()
     items->addSeparator();
     addCommand(items, Command::Rent, tr("&Rent..."), QKeySequence(Qt::Key_F7));
     addCommand(items, Command::ReturnItem, tr("Re&turn Item..."), QKeySequence(Qt::Key_F8));
-    addCommand(items, Command::Renew, tr("&Renew..."), QKeySequence(Qt::Key_F11));
+    // R is "&Rent...": W renews, so that each letter runs one entry.
+    addCommand(items, Command::Renew, tr("Rene&w..."), QKeySequence(Qt::Key_F11));
     items->addSeparator();
     addCommand(items, Command::MovieSearch, tr("M&ovie Search..."), QKeySequence(Qt::CTRL | Qt::Key_M));
 

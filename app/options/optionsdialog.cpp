@@ -169,7 +169,7 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     receiptForm->addRow(m_otherPaper);
     receiptForm->addRow(m_printReceipts);
     receiptForm->addRow(tr("Copies"), narrow(m_copies, 4));
-    receiptForm->addRow(tr("&Printer"), m_printer);
+    receiptForm->addRow(tr("Pri&nter"), m_printer); // Alt+P is the "&Pole Display" page
     receiptForm->addRow(tr("Footer Text"), m_footer);
     auto* testRow = new QHBoxLayout();
     m_testReceipt = new QPushButton(tr("&Test Pos Printer..."), receipt);
@@ -317,6 +317,10 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
+    // Texts of our own: some desktops' "&Cancel" would take Alt+C from the
+    // "&Closing Days" page. Enter and Esc are the buttons' keys.
+    m_ok->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &OptionsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -332,6 +336,8 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
         connect(number, &QSpinBox::valueChanged, this, [this, number, box] { showDevicePath(number, box); });
         connect(box, &QComboBox::currentTextChanged, this, [this, number, box] { takeDevicePath(number, box); });
     }
+    // The cursor starts in the first box of the first page, not on the tabs.
+    m_storeName->setFocus();
 }
 
 void OptionsDialog::showDevicePath(QSpinBox* number, QComboBox* box)

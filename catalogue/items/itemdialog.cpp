@@ -25,18 +25,6 @@ using rk::lineEdit;
 
 namespace {
 
-QLineEdit* readOnly(QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
-}
-
-} // namespace
-
-namespace {
-
 ItemHistoryHook& historyHook()
 {
     static ItemHistoryHook hook;
@@ -62,7 +50,7 @@ ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompt
     m_ref = lineEdit(this, itemsize::kRef);
     m_genre = editableList(this, itemGenres(), itemsize::kGenre);
     m_rating = editableList(this, itemRatings(), itemsize::kRating);
-    m_lastRented = readOnly(this);
+    m_lastRented = rk::shownOnlyBox(this);
     m_state = new QComboBox(this);
     m_state->addItems(itemStateNames());
     m_format = new QComboBox(this);
@@ -70,8 +58,8 @@ ItemDialog::ItemDialog(ItemEditor& editor, QWidget* parent, rk::Prompter* prompt
     m_category = new QComboBox(this);
     m_rentCategories = new QPushButton(QStringLiteral("&Rent Categories..."), this);
     m_rentCategories->setAutoDefault(false);
-    m_defaultPrice = readOnly(this);
-    m_rentalDays = readOnly(this);
+    m_defaultPrice = rk::shownOnlyBox(this);
+    m_rentalDays = rk::shownOnlyBox(this);
     m_director = lineEdit(this, itemsize::kDirector);
     m_releaseDate = lineEdit(this, 30);
     m_costPrice = lineEdit(this, 30);

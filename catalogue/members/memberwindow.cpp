@@ -142,7 +142,8 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setFrameShape(QFrame::StyledPanel);
     m_editPicture = new QPushButton(QStringLiteral("&Edit Picture..."), this);
-    m_capture = new QPushButton(QStringLiteral("&Capture..."), this);
+    // Alt+C is "&Cancel"; Alt+P captures, as in the photo window.
+    m_capture = new QPushButton(QStringLiteral("Ca&pture..."), this);
     m_history = new QPushButton(QStringLiteral("Rental &History"), this);
 
     auto* balanceGroup = new QGroupBox(QStringLiteral("Account Balance"), this);

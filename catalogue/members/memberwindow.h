@@ -27,7 +27,7 @@ struct MemberWindowHooks {
     MemberAction history;        // "Rental &History": the member's rental history
     MemberAction ledger;         // "&Modify...": the member's account ledger
     MemberAction currentRentals; // "&View...": the member's open rentals
-    // "&Capture...": takes a picture into `file`; true when one was saved.
+    // "Ca&pture...": takes a picture into `file`; true when one was saved.
     std::function<bool(rk::Session&, const QString& file, QWidget* parent)> capture;
 };
 void setMemberWindowHooks(MemberWindowHooks hooks);

@@ -4,6 +4,7 @@
 #include "catalogue/members/memberpicker.h"
 #include "session/session.h"
 #include "db/error.h"
+#include "widgets/editboxes.h"
 #include "widgets/widgetprompter.h"
 
 #include <QComboBox>
@@ -27,14 +28,6 @@ QPushButton* button(const QString& text, QWidget* parent)
     auto* b = new QPushButton(text, parent);
     b->setAutoDefault(false); // Enter in a box looks up, it does not close the window
     return b;
-}
-
-QLineEdit* shownOnly(QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    return e;
 }
 
 QDateEdit* dateEdit(const QDate& date, QWidget* parent)
@@ -70,10 +63,10 @@ ReservationDialog::ReservationDialog(Session& session, const QDate& dateRequired
     setModal(true);
 
     m_memberId = new QLineEdit(this);
-    m_firstName = shownOnly(this);
-    m_lastName = shownOnly(this);
+    m_firstName = rk::shownOnlyBox(this);
+    m_lastName = rk::shownOnlyBox(this);
     m_ref = new QLineEdit(this);
-    m_title = shownOnly(this);
+    m_title = rk::shownOnlyBox(this);
     m_date = dateEdit(dateRequired, this);
     m_days = new QComboBox(this);
     m_days->addItems(lengthNames());
@@ -216,9 +209,10 @@ ReservationListWindow::ReservationListWindow(Session& session, QWidget* parent, 
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_grid->verticalHeader()->setVisible(false);
-    m_new = button(QStringLiteral("New..."), this);
-    m_delete = button(QStringLiteral("Delete..."), this);
-    m_close = button(QStringLiteral("Close..."), this);
+    // Alt+N, Alt+D and Alt+C from the list, without Tab across the window.
+    m_new = button(QStringLiteral("&New..."), this);
+    m_delete = button(QStringLiteral("&Delete..."), this);
+    m_close = button(QStringLiteral("&Close..."), this);
 
     auto* range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("Date Range To Show:"), this));

@@ -30,9 +30,9 @@ QTreeWidget* listWidget(QWidget* parent, const QStringList& headers, int feeColu
     list->setUniformRowHeights(true);
     list->setHeaderLabels(headers);
     list->headerItem()->setTextAlignment(feeColumn, Qt::AlignRight | Qt::AlignVCenter);
-    // The title column takes the room, not the fee at the end: long titles
-    // stay whole and the fee stands next to the due date.
+    // The fee column as wide as an amount; the title takes the room left.
     list->header()->setStretchLastSection(false);
+    list->setColumnWidth(feeColumn, list->fontMetrics().horizontalAdvance(QStringLiteral("Late Fee 0000.00")) + 16);
     list->setMinimumSize(760, 260);
     return list;
 }

@@ -216,7 +216,9 @@ void SaleWindow::buildWindow()
     setTabOrder(m_finish, cancel);
 
     resize(820, 560);
-    m_add->setFocus();
+    // The lines have the cursor: F2 adds a product from anywhere, Delete
+    // takes the selected line off.
+    m_lines->setFocus();
 }
 
 bool SaleWindow::eventFilter(QObject* watched, QEvent* event)

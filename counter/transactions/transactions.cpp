@@ -120,6 +120,24 @@ void putStockBack(const db::Database& db, qint64 transId)
         ledger::postStockChange(db, prodId, qty); // a product deleted since gets nothing
 }
 
+// Each copy of the transaction's rental lines, by its key (an IN over the
+// whole INVENTORY would read it end to end).
+void freeCopies(const db::Database& db, qint64 transId)
+{
+    db::Query q(db, QStringLiteral("SELECT FILMID FROM FILMLOG WHERE TRANSID = :t"));
+    q.bind(QStringLiteral("t"), transId).exec();
+    std::vector<int> films;
+    while (q.next())
+        films.push_back(q.toInt(QStringLiteral("FILMID")));
+    for (int filmId : films) {
+        db::Query u(db, QStringLiteral("UPDATE INVENTORY I SET I.AVAIL = '") + code::kAvailable +
+                            QStringLiteral("' WHERE I.FILMID = :f AND I.AVAIL <> '") + code::kSold +
+                            QStringLiteral("' AND NOT EXISTS (SELECT 1 FROM FILMLOG O WHERE O.FILMID = :f "
+                                           "AND O.RETURNED = 0 AND O.TRANSID <> :t)"));
+        u.bind(QStringLiteral("f"), filmId).bind(QStringLiteral("t"), transId).exec();
+    }
+}
+
 void restoreRenewedDueDates(const db::Database& db, qint64 transId)
 {
     db::Query q(db, QStringLiteral("SELECT RENID, LOGID, FILMID, OLDDUE FROM RENEWALS WHERE TRANSID = :t"));
@@ -192,12 +210,7 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
                             "SELECT :dtid, 1, SUBTOTAL, TAX1, TAX2, TOTAL, FILMID, CAST(DUEDATE AS DATE) FROM FILMLOG "
                             "WHERE TRANSID = :t ORDER BY LOGID"),
          transId, r.dtid);
-    exec(db, QStringLiteral("UPDATE INVENTORY I SET I.AVAIL = '") + code::kAvailable +
-                 QStringLiteral("' WHERE I.FILMID IN (SELECT F.FILMID FROM FILMLOG F WHERE F.TRANSID = :t) "
-                                "AND I.AVAIL <> '") + code::kSold +
-                 QStringLiteral("' AND NOT EXISTS (SELECT 1 FROM FILMLOG O WHERE O.FILMID = I.FILMID "
-                                "AND O.RETURNED = 0 AND O.TRANSID <> :t)"),
-         transId);
+    freeCopies(db, transId);
     exec(db, QStringLiteral("DELETE FROM FILMLOG WHERE TRANSID = :t"), transId);
 
     // The member: prepaid rentals bought and the account movement taken back.

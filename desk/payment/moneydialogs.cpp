@@ -4,6 +4,7 @@
 #include "money/format.h"
 #include "money/reader.h"
 #include "money/tax.h"
+#include "widgets/editboxes.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,13 +26,8 @@ QLineEdit* moneyBox(QWidget* parent, const QString& text, bool readOnly)
 {
     auto* box = new QLineEdit(text, parent);
     box->setAlignment(Qt::AlignRight);
-    box->setReadOnly(readOnly);
-    if (readOnly) {
-        box->setFocusPolicy(Qt::NoFocus);
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        box->setPalette(p);
-    }
+    if (readOnly)
+        rk::makeShownOnly(box);
     box->setMinimumWidth(120);
     return box;
 }
@@ -193,12 +189,8 @@ PriceDialog::PriceDialog(const QString& ref, const QString& title, Currency pric
     : QDialog(parent), m_prompter(this, prompter), m_value(price)
 {
     setWindowTitle(QStringLiteral("Price"));
-    auto* refBox = new QLineEdit(ref, this);
-    refBox->setReadOnly(true);
-    refBox->setFocusPolicy(Qt::NoFocus);
-    auto* titleBox = new QLineEdit(title, this);
-    titleBox->setReadOnly(true);
-    titleBox->setFocusPolicy(Qt::NoFocus);
+    auto* refBox = rk::shownOnlyBox(this, ref);
+    auto* titleBox = rk::shownOnlyBox(this, title);
     titleBox->setMinimumWidth(260);
     m_price = moneyBox(this, money::formatMoney(price, pattern::kPriceEdit), false);
 
