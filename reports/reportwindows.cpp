@@ -35,7 +35,7 @@ OutputOptionsDialog::OutputOptionsDialog(QPrinter& printer, QWidget* parent) : Q
     auto* dest = new QGroupBox(tr("Destination"), this);
     auto* destLayout = new QVBoxLayout(dest);
     const std::pair<Destination, QString> names[] = {
-        {Destination::Printer, tr("Printer")}, {Destination::Preview, tr("Preview")}, {Destination::File, tr("File")}};
+        {Destination::Printer, tr("P&rinter")}, {Destination::Preview, tr("Pre&view")}, {Destination::File, tr("&File")}};
     for (const auto& [d, name] : names) {
         auto* b = new QRadioButton(name, dest);
         m_destinations[d] = b;
@@ -60,21 +60,23 @@ OutputOptionsDialog::OutputOptionsDialog(QPrinter& printer, QWidget* parent) : Q
     });
     printerRow->addWidget(m_printerName, 1);
     printerRow->addWidget(setup);
-    form->addRow(tr("Printer:"), printerRow);
+    form->addRow(tr("Printer &name:"), printerRow);
+    qobject_cast<QLabel*>(form->labelForField(printerRow))->setBuddy(m_printerName);
     m_copies = new QSpinBox(this);
     m_copies->setRange(1, 999);
-    form->addRow(tr("Copies:"), m_copies);
+    form->addRow(tr("&Copies:"), m_copies);
     m_format = new QComboBox(this);
     for (const FileFormatInfo& f : fileFormats())
         m_format->addItem(f.name);
-    form->addRow(tr("Format:"), m_format);
+    form->addRow(tr("F&ormat:"), m_format);
     auto* fileRow = new QHBoxLayout;
     m_file = new QLineEdit(this);
     auto* browseButton = new QPushButton(tr("..."), this);
     connect(browseButton, &QPushButton::clicked, this, &OutputOptionsDialog::browse);
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(browseButton);
-    form->addRow(tr("File:"), fileRow);
+    form->addRow(tr("File na&me:"), fileRow);
+    qobject_cast<QLabel*>(form->labelForField(fileRow))->setBuddy(m_file);
     layout->addLayout(form);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

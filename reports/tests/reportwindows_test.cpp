@@ -4,6 +4,7 @@
 
 #include "reports/tests/reportstore.h"
 #include "reports/reportwindows.h"
+#include "testsupport/keyboardrules.h"
 #include "testsupport/modal.h"
 #include "testsupport/scriptedprompter.h"
 
@@ -276,6 +277,22 @@ TEST_F(LatenessTest, OverdueEntryAsksTheLatenessDialogFirst)
     });
     EXPECT_THROW(tab.run(overdue), std::invalid_argument);
     EXPECT_EQ(refs.size(), 2);
+}
+
+TEST_F(ReportsTabTest, EveryReportWindowWorksByKeyboard)
+{
+    QPrinter printer;
+    OutputOptionsDialog options(printer);
+    LateRangeDialog late(prompter);
+    ReportStatusWindow status(kPrintingPage);
+    for (QWidget* w : std::initializer_list<QWidget*>{&options, &late, &status, &tab}) {
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        EXPECT_EQ(test::keyboardFaults(w, w != &tab), QStringList()) << w->windowTitle().toStdString();
+    }
+    options.destinationButton(Destination::File)->setChecked(true);
+    EXPECT_EQ(test::keyboardFaults(&options, false), QStringList());
 }
 
 } // namespace
