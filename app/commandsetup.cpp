@@ -26,6 +26,7 @@
 #include "desk/renewal/renewalwindow.h"
 #include "exchange/exchangecommands.h"
 #include "pos/devicecommands.h"
+#include "reports/reportwindows.h"
 
 namespace rk::app {
 
@@ -83,6 +84,7 @@ rk::CommandRegistry allCommands()
     rk::transactions::registerTransactionCommands(r);
     rk::pos::registerDeviceCommands(r);
     rk::exchange::registerExchangeCommands(r);
+    rk::reports::registerReportCommands(r);
     installWindowHooks();
     return r;
 }

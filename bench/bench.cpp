@@ -38,6 +38,7 @@
 #include "desk/renewal/renewalposting.h"
 #include "counter/returns/returns.h"
 #include "exchange/importer.h"
+#include "reports/reportmodule.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -219,6 +220,7 @@ void fill(const db::Database& db, const Sizes& n)
     // while it was empty keeps the statistics of then; the join shapes
     // timed here keep their index plans either way.
     const QStringList bulkIndexes{QStringLiteral("IX_FILMLOG_FILM_RET"), QStringLiteral("IX_FILMLOG_TRANSID"),
+                                  QStringLiteral("IX_FILMLOG_RET_DUE"),
                                   QStringLiteral("IX_TRANS_SUBSID"), QStringLiteral("IX_TRANS_TDATE"),
                                   QStringLiteral("IX_TRANS_TRANSID_DESC")};
     for (const QString& ix : bulkIndexes)
@@ -463,6 +465,24 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
     results.push_back(measure(QStringLiteral("member delete check (items out)"), runs, [&](int r) {
         store.hasItemsOut(member(r));
     }));
+    {
+        // The rental lists: lines still out, and one day's transactions.
+        rk::FixedClock reportClock(now);
+        session.clock = &reportClock;
+        rk::reports::ReportModule reports(session);
+        reports.setRange({now.date(), now.date()});
+        const std::pair<rk::reports::RentalList, const char*> lists[] = {
+            {rk::reports::RentalList::Current, "report: current rentals (filled)"},
+            {rk::reports::RentalList::Late, "report: rentals late by 30 days (filled)"},
+            {rk::reports::RentalList::DueToday, "report: rentals due today (filled)"},
+            {rk::reports::RentalList::Period, "report: rentals over one day (filled)"}};
+        for (const auto& [kind, name] : lists)
+            results.push_back(measure(QString::fromLatin1(name), std::min(runs, 5),
+                                      [&, kind = kind](int) { reports.rentalList(kind, 30); }));
+        results.push_back(measure(QStringLiteral("report: top 20 over one day (filled)"), std::min(runs, 5),
+                                  [&](int) { reports.top20(); }));
+        session.clock = nullptr;
+    }
     results.push_back(measure(QStringLiteral("item lookup by reference, lower(REF)"), runs, [&](int) {
         db::Query q(db, QStringLiteral("SELECT * FROM INVENTORY WHERE LOWER(REF) = LOWER(:ref)"));
         q.bind(QStringLiteral("ref"), itemRef(rnd.below(n.items) + 1).toLower()).exec();

@@ -187,6 +187,8 @@ const std::vector<IndexDef>& lookupIndexes()
         {"IX_PRODUCTS_LID", "CREATE INDEX IX_PRODUCTS_LID ON PRODUCTS COMPUTED BY (LOWER(ID))"},
         {"IX_FILMLOG_FILM_RET", "CREATE INDEX IX_FILMLOG_FILM_RET ON FILMLOG (FILMID, RETURNED)"},
         {"IX_FILMLOG_TRANSID", "CREATE INDEX IX_FILMLOG_TRANSID ON FILMLOG (TRANSID)"},
+        // The rental lists of lines still out: current, due today, overdue.
+        {"IX_FILMLOG_RET_DUE", "CREATE INDEX IX_FILMLOG_RET_DUE ON FILMLOG (RETURNED, DUEDATE)"},
         {"IX_TRANS_SUBSID", "CREATE INDEX IX_TRANS_SUBSID ON TRANS (SUBSID)"},
         {"IX_TRANS_TDATE", "CREATE INDEX IX_TRANS_TDATE ON TRANS (TDATE)"},
         // The transaction picker lists the newest keys first.

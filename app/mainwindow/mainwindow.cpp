@@ -1,4 +1,5 @@
 #include "app/mainwindow/mainwindow.h"
+#include "reports/reportwindows.h"
 #include "db/error.h"
 #include "app/mainwindow/aboutdialog.h"
 #include "app/mainwindow/decorations.h"
@@ -260,21 +261,8 @@ void MainWindow::buildPage()
     mainRow->addWidget(side);
     m_tabs->addTab(mainTab, tr("Main"));
 
-    // "Reports": the date range; the report list arrives with the reports.
-    auto* reportsTab = new QWidget(m_tabs);
-    auto* reportsLayout = new QVBoxLayout(reportsTab);
-    auto* range = new QGroupBox(tr("Date range"), reportsTab);
-    auto* form = new QFormLayout(range);
-    auto* from = new QDateEdit(QDate::currentDate(), range);
-    auto* to = new QDateEdit(QDate::currentDate(), range);
-    from->setCalendarPopup(true);
-    to->setCalendarPopup(true);
-    form->addRow(tr("From:"), from);
-    form->addRow(tr("To:"), to);
-    reportsLayout->addWidget(range);
-    auto* list = new QListWidget(reportsTab);
-    list->setEnabled(false);
-    reportsLayout->addWidget(list, 1);
+    // "Reports": the date range and the report list.
+    auto* reportsTab = new rk::reports::ReportsTab(m_session, [this]() -> rk::Prompter& { return prompter(); }, m_tabs);
     m_tabs->addTab(reportsTab, tr("Reports"));
     m_tabs->setCurrentIndex(0);
 

@@ -20,9 +20,13 @@
 #include "app/mainwindow/mainwindow.h"
 #include "db/query.h"
 #include "pos/tests/serialpty.h"
+#include "reports/reportwindows.h"
 #include "testsupport/scriptedprompter.h"
 
 #include <QAction>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -151,6 +155,22 @@ TEST_F(WindowFixture, CommandsAreShownDisabledUntilBuiltAndRunTheRightsCheck)
     w.action(Command::Rent)->trigger();
     w.commandButton(QStringLiteral("Rent (F7)"))->click();
     EXPECT_EQ(rents, 2);
+}
+
+TEST_F(WindowFixture, ReportsTabListsTheReportsAndSpeaksThroughTheWindow)
+{
+    rk::app::MainWindow w{rk::CommandRegistry()};
+    rk::test::ScriptedPrompter prompter;
+    w.setPrompter(&prompter);
+    auto* tab = w.findChild<rk::reports::ReportsTab*>();
+    ASSERT_NE(tab, nullptr);
+    auto* tabs = w.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(tabs->indexOf(tab)), QStringLiteral("Reports"));
+    EXPECT_EQ(tab->list()->count(), rk::reports::kEntryCount);
+    tab->toEdit()->setDate(tab->fromEdit()->date().addDays(-1));
+    tab->run(5);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Incorrect range")});
 }
 
 TEST_F(WindowFixture, LogOffAsksThenLogsInAgainAndCancelEndsIt)
