@@ -12,7 +12,9 @@ void CounterPrompter::message(const QString& caption, const QString& text, Icon)
 
 Answer CounterPrompter::ask(const QString&, const QString& text, Icon, Answers buttons)
 {
-    const bool no = text == rental::kDeleteSoldQuestion || text.startsWith(QStringLiteral("item has been reserved"));
+    // Another member's reservation: the words before its date.
+    static const QString reservedByOther = rental::text::reservedByOther(QDate()).section(QStringLiteral(" on "), 0, 0);
+    const bool no = text == rental::kDeleteSoldQuestion || text.startsWith(reservedByOther);
     if (buttons.testFlag(Answer::Yes))
         return no ? Answer::No : Answer::Yes;
     return buttons.testFlag(Answer::Ok) ? Answer::Ok : Answer::Cancel;

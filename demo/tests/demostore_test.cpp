@@ -99,6 +99,10 @@ TEST_F(DemoStoreTest, TodayEveryWindowHasSomethingToShow)
     };
     for (const auto& c : cases)
         EXPECT_GT(count(QString::fromUtf8(c.sql)), 0) << c.what;
+    // The copies reserved for today are on the shelf for their members.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS R JOIN INVENTORY I ON I.FILMID = R.FILMID "
+                                   "WHERE R.RENTALDATE = :today AND I.AVAIL <> 'Available'")),
+              0);
     // Nothing dated after today, and the offers of the past switched off.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRANS WHERE TDATE >= :today")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT OFFER1DAYS + OFFER6TUE FROM OFFERS")), 0);
