@@ -230,6 +230,8 @@ Firebird::IAttachment* attach(const ConnectionParams& p, const QString& charset)
     dpb->insertInt(&st, isc_dpb_utf8_filename, 1);
     if (p.forcedWritesOff)
         dpb->insertInt(&st, isc_dpb_force_write, 0);
+    else if (p.forcedWritesOn)
+        dpb->insertInt(&st, isc_dpb_force_write, 1);
     QString target = p.databasePath;
     if (!p.host.isEmpty())
         target = (p.port > 0 ? QStringLiteral("%1/%2").arg(p.host).arg(p.port) : p.host) + QLatin1Char(':') +

@@ -30,6 +30,8 @@ struct ConnectionParams {
     // Sets the store's forced writes off for good (test stores only: a
     // store that counts must keep them on).
     bool forcedWritesOff = false;
+    // Sets them on again for good (a new store filled with them off).
+    bool forcedWritesOn = false;
 };
 
 // The text encoding of a connection.

@@ -1,5 +1,6 @@
 #include "app/startup/startup.h"
 #include "db/demo.h"
+#include "demo/history.h"
 #include "db/engine.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -7,6 +8,7 @@
 #include "db/upgrade.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -63,14 +65,33 @@ void ensureStoreFile(const QString& path, StoreChoice choice, const QDate& today
     QFile::remove(building);
     try {
         db::createDatabase(building, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
+        // Filled without a flush to disk per commit (the demonstration
+        // store's months of postings would take seconds more), then
+        // switched to forced writes before it takes its name.
+        db::ConnectionParams p;
+        p.databasePath = building;
+        p.forcedWritesOff = true;
         {
             db::Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-            db::ConnectionParams p;
-            p.databasePath = building;
             c.open(p);
             db::createSchema(c.database());
-            if (choice == StoreChoice::Demo)
+            if (choice == StoreChoice::Demo) {
+                QElapsedTimer timer;
+                timer.start();
                 db::fillDemoStore(c.database(), today);
+                const demo::HistoryResult h = demo::replayHistory(c.database(), today);
+                qInfo("Demonstration store built in %lld ms: %d rentals, %d returns (%d late), %d renewals, %d sales, "
+                      "%d account payments, %d deliveries, %d reservations, %d voids",
+                      qint64(timer.elapsed()), h.checkouts, h.returns, h.lateReturns, h.renewals, h.sales, h.payments,
+                      h.deliveries, h.reservations, h.voids);
+            }
+            c.close();
+        }
+        p.forcedWritesOff = false;
+        p.forcedWritesOn = true;
+        {
+            db::Connection c(QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            c.open(p);
             c.close();
         }
         if (!QFile::rename(building, path))

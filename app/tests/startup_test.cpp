@@ -52,6 +52,7 @@ TEST(Startup, CreatesAMissingStoreAndOpensIt)
     ASSERT_TRUE(o.ok) << o.prompter.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(dataDir + QStringLiteral("DATA.FDB")));
     EXPECT_FALSE(QFile::exists(dataDir + QStringLiteral("DATA.FDB.new")));
+    EXPECT_EQ(o.count("SELECT MON$FORCED_WRITES FROM MON$DATABASE"), 1);
     EXPECT_TRUE(o.prompter.prompts().isEmpty());
     EXPECT_EQ(o.count("SELECT COUNT(*) FROM WORKERS"), 1);
     EXPECT_EQ(o.count("SELECT COUNT(*) FROM SUBSCRIBERS"), 0);
@@ -64,6 +65,7 @@ TEST(Startup, DemoStoreIsABelievableShop)
     Opened o(dir.path() + QLatin1Char('/'), StoreChoice::Demo);
     ASSERT_TRUE(o.ok);
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/DEMO.FDB")));
+    EXPECT_EQ(o.count("SELECT MON$FORCED_WRITES FROM MON$DATABASE"), 1);
     EXPECT_EQ(o.count("SELECT COUNT(*) FROM SUBSCRIBERS"), 60);
     EXPECT_EQ(o.count("SELECT COUNT(*) FROM POINTS"), 60);
     EXPECT_EQ(o.count("SELECT COUNT(*) FROM INVENTORY"), 300);
