@@ -148,10 +148,12 @@ std::optional<ReturnCandidate> prepareReturn(Session& session, const QString& ty
         return std::nullopt;
     }
     // A copy that is out without an open rental line (sold, say) is not returned.
+    // "LOGID + 0": ordered after the look-up by copy, not by walking the
+    // whole key index of FILMLOG in order.
     db::Query line(db, QStringLiteral("SELECT FIRST 1 F.LOGID, F.DUEDATE, T.TDATE, T.SUBSID, S.ID FROM FILMLOG F "
                                       "JOIN TRANS T ON T.TRANSID = F.TRANSID "
                                       "JOIN SUBSCRIBERS S ON S.SUBSID = T.SUBSID "
-                                      "WHERE F.FILMID = :f AND F.RETURNED = 0 ORDER BY F.LOGID"));
+                                      "WHERE F.FILMID = :f AND F.RETURNED = 0 ORDER BY F.LOGID + 0"));
     line.bind(QStringLiteral("f"), c.filmId).exec();
     if (!line.next()) {
         prompter.message(kCaptionCapitalV, text::kNotOnRentalList, Icon::Warning);

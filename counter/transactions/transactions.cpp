@@ -54,31 +54,32 @@ std::optional<TransactionView> viewTransaction(const db::Database& db, qint64 tr
             v.lines << line(q);
     };
     // Rentals, prepaid rentals bought, copies sold (still in the database,
-    // then deleted since), products.
+    // then deleted since), products. "key + 0" sorts the few rows found by
+    // the transaction's index instead of walking a whole key index in order.
     add(QStringLiteral("SELECT I.REF, I.TITLE, F.SUBTOTAL FROM FILMLOG F JOIN INVENTORY I ON I.FILMID = F.FILMID "
-                       "WHERE F.TRANSID = :t ORDER BY F.LOGID"),
+                       "WHERE F.TRANSID = :t ORDER BY F.LOGID + 0"),
         [](const db::Query& q) {
             return TransactionLine{q.text(QStringLiteral("REF")), q.text(QStringLiteral("TITLE")),
                                    q.money(QStringLiteral("SUBTOTAL"))};
         });
-    add(QStringLiteral("SELECT PTS, AMOUNT FROM PREPAID WHERE TRANSID = :t ORDER BY PREPID"), [](const db::Query& q) {
+    add(QStringLiteral("SELECT PTS, AMOUNT FROM PREPAID WHERE TRANSID = :t ORDER BY PREPID + 0"), [](const db::Query& q) {
         return TransactionLine{QString(), QStringLiteral("PURCHASED PREPAID RENTALS ") + q.text(QStringLiteral("PTS")),
                                q.money(QStringLiteral("AMOUNT"))};
     });
     add(QStringLiteral("SELECT I.REF, I.TITLE, S.SUBTOTAL FROM SALES S JOIN INVENTORY I ON I.FILMID = S.PRODID "
-                       "WHERE S.RENTALSALE = 1 AND S.TRANSREF = :t ORDER BY S.SALESID"),
+                       "WHERE S.RENTALSALE = 1 AND S.TRANSREF = :t ORDER BY S.SALESID + 0"),
         [](const db::Query& q) {
             return TransactionLine{q.text(QStringLiteral("REF")), q.text(QStringLiteral("TITLE")) + QStringLiteral("  **Sold"),
                                    q.money(QStringLiteral("SUBTOTAL"))};
         });
     add(QStringLiteral("SELECT S.PRODUCT, S.SUBTOTAL FROM SALES S WHERE S.RENTALSALE = 1 AND S.TRANSREF = :t "
-                       "AND NOT EXISTS (SELECT 1 FROM INVENTORY I WHERE I.FILMID = S.PRODID) ORDER BY S.SALESID"),
+                       "AND NOT EXISTS (SELECT 1 FROM INVENTORY I WHERE I.FILMID = S.PRODID) ORDER BY S.SALESID + 0"),
         [](const db::Query& q) {
             return TransactionLine{QStringLiteral("-"), q.text(QStringLiteral("PRODUCT")) + QStringLiteral("  **Sold"),
                                    q.money(QStringLiteral("SUBTOTAL"))};
         });
     add(QStringLiteral("SELECT P.ID, P.NAME, S.SUBTOTAL FROM SALES S JOIN PRODUCTS P ON P.PRODID = S.PRODID "
-                       "WHERE S.RENTALSALE = 0 AND S.TRANSREF = :t ORDER BY S.SALESID"),
+                       "WHERE S.RENTALSALE = 0 AND S.TRANSREF = :t ORDER BY S.SALESID + 0"),
         [](const db::Query& q) {
             return TransactionLine{q.text(QStringLiteral("ID")), q.text(QStringLiteral("NAME")),
                                    q.money(QStringLiteral("SUBTOTAL"))};
@@ -198,7 +199,7 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
     // Products: audit rows, stock back when asked, then every sale line.
     exec(db, QStringLiteral("INSERT INTO DELDETAIL (DTID, TTYPE, SUBTOTAL, TAX1, TAX2, TOTAL, ITEMID, QTY, RENTALSALE) "
                             "SELECT :dtid, 2, SUBTOTAL, TAX1, TAX2, TOTAL, PRODID, QTY, RENTALSALE FROM SALES "
-                            "WHERE RENTALSALE = 0 AND TRANSREF = :t ORDER BY SALESID"),
+                            "WHERE RENTALSALE = 0 AND TRANSREF = :t ORDER BY SALESID + 0"),
          transId, r.dtid);
     if (answers.stockBack)
         putStockBack(db, transId);
@@ -208,7 +209,7 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
     // member has them out now or they were sold since; the lines deleted.
     exec(db, QStringLiteral("INSERT INTO DELDETAIL (DTID, TTYPE, SUBTOTAL, TAX1, TAX2, TOTAL, ITEMID, DUEDATE) "
                             "SELECT :dtid, 1, SUBTOTAL, TAX1, TAX2, TOTAL, FILMID, CAST(DUEDATE AS DATE) FROM FILMLOG "
-                            "WHERE TRANSID = :t ORDER BY LOGID"),
+                            "WHERE TRANSID = :t ORDER BY LOGID + 0"),
          transId, r.dtid);
     freeCopies(db, transId);
     exec(db, QStringLiteral("DELETE FROM FILMLOG WHERE TRANSID = :t"), transId);
@@ -236,7 +237,7 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
 
     exec(db, QStringLiteral("INSERT INTO DELDETAIL (DTID, TTYPE, SUBTOTAL, TAX1, TAX2, TOTAL, PTS) "
                             "SELECT :dtid, 3, AMOUNT, TAX1, TAX2, AMOUNT + TAX1 + TAX2, PTS FROM PREPAID "
-                            "WHERE TRANSID = :t ORDER BY PREPID"),
+                            "WHERE TRANSID = :t ORDER BY PREPID + 0"),
          transId, r.dtid);
     restoreRenewedDueDates(db, transId);
     exec(db, QStringLiteral("DELETE FROM RENEWALS WHERE TRANSID = :t"), transId);

@@ -74,7 +74,7 @@ void RenewalDesk::load()
     db::Query q(m_session.db, QStringLiteral("SELECT I.FILMID, F.LOGID, I.REF, I.TITLE, F.DUEDATE, T.TDATE "
                                              "FROM TRANS T JOIN FILMLOG F ON F.TRANSID = T.TRANSID "
                                              "JOIN INVENTORY I ON I.FILMID = F.FILMID "
-                                             "WHERE T.SUBSID = :s AND F.RETURNED = 0 ORDER BY F.LOGID"));
+                                             "WHERE T.SUBSID = :s AND F.RETURNED = 0 ORDER BY F.LOGID + 0"));
     q.bind(QStringLiteral("s"), m_subsId).exec();
     const QDateTime today = wallTime(m_session.today());
     while (q.next()) {
