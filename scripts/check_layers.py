@@ -2,7 +2,8 @@
 """Checks the layering of the source tree.
 
 1. A folder includes project headers only from its own layer or lower ones:
-   common < money < db < session < widgets, pos < catalogue < ledger < desk < counter < reports < options < exchange < demo < app.
+   common < money < db < session < widgets, pos < photos < catalogue < ledger < desk < counter < reports
+   < labels < mail < options < exchange < backup < demo < app.
    (desk creates or extends a rental; counter is the rest of the till and may
    use desk, never the reverse.)
 2. Operation libraries (every rk_* library except the *_ui ones and the
@@ -17,9 +18,9 @@ import re
 import sys
 import tempfile
 
-RANK = {"common": 0, "money": 1, "db": 2, "session": 3, "widgets": 4, "pos": 4,
-        "catalogue": 5, "ledger": 5.5, "desk": 6, "counter": 7, "reports": 7.2, "options": 7.5,
-        "exchange": 7.6, "demo": 7.8, "app": 8}
+RANK = {"common": 0, "money": 1, "db": 2, "session": 3, "widgets": 4, "pos": 4, "photos": 4.5,
+        "catalogue": 5, "ledger": 5.5, "desk": 6, "counter": 7, "reports": 7.2, "labels": 7.25,
+        "mail": 7.3, "options": 7.5, "exchange": 7.6, "backup": 7.7, "demo": 7.8, "app": 8}
 SKIP_DIRS = {"build", "tests", "testsupport", "testmain", "bench", ".git", "docs", "scripts", ".ci"}
 WIDGET_LIBS = {"rk_widgets", "rk_app", "rk_testsupport", "rk_testmain", "rk_pos_testsupport"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
