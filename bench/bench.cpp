@@ -39,11 +39,13 @@
 #include "counter/returns/returns.h"
 #include "exchange/importer.h"
 #include "reports/reportmodule.h"
+#include "reports/writers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -311,10 +313,20 @@ struct Result {
     double maxMs;
 };
 
+// --only TEXT: only the operations whose names contain TEXT are timed.
+QString onlyOperations;
+
+bool skipped(const QString& name)
+{
+    return !onlyOperations.isEmpty() && !name.contains(onlyOperations, Qt::CaseInsensitive);
+}
+
 // `setup`, when given, runs before each run outside the timing.
 Result measure(const QString& name, int runs, const std::function<void(int run)>& op,
                const std::function<void(int run)>& setup = {})
 {
+    if (skipped(name))
+        return {name, -1, -1};
     std::vector<double> ms;
     if (setup)
         setup(0);
@@ -481,6 +493,23 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                       [&, kind = kind](int) { reports.rentalList(kind, 30); }));
         results.push_back(measure(QStringLiteral("report: top 20 over one day (filled)"), std::min(runs, 5),
                                   [&](int) { reports.top20(); }));
+        // A year's rental list filled and painted to PDF; pages per second
+        // is printed beside it.
+        reports.setRange({now.date().addDays(-364), now.date()});
+        const QString yearName = QStringLiteral("report: a year's rental list to PDF");
+        if (!skipped(yearName)) {
+            QTemporaryDir pdfDir;
+            int pages = 0;
+            results.push_back(measure(yearName, 1, [&](int) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdfDir.filePath(QStringLiteral("year.pdf")));
+                pages = rk::reports::paintReport(reports.rentalList(rk::reports::RentalList::Period), printer);
+            }));
+            out << yearName << ": " << pages << " pages, "
+                << QString::number(pages / (results.back().medianMs / 1000.0), 'f', 0) << " pages per second\n";
+            out.flush();
+        }
         session.clock = nullptr;
     }
     results.push_back(measure(QStringLiteral("item lookup by reference, lower(REF)"), runs, [&](int) {
@@ -547,9 +576,12 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                   findItems(items, kDefaultItemSearchField, {});
                               }));
     itemModel.show(nullptr, {});
+    // The in-memory search against the store's (skipped with --only).
     for (const ItemField& k : {ItemField{ItemSearchField::Title, ""}, ItemField{ItemSearchField::Title, "the"},
                                ItemField{ItemSearchField::Title, "silent riv"}, ItemField{ItemSearchField::Ref, "v2012"},
                                ItemField{ItemSearchField::Actors, "mary"}, ItemField{ItemSearchField::Genre, "ic"}}) {
+        if (!onlyOperations.isEmpty())
+            break;
         const auto value = [&](const ItemSearchRow& r) {
             switch (k.field) {
             case ItemSearchField::Ref: return r.ref;
@@ -797,6 +829,8 @@ void print(const std::vector<Result>& results, const std::vector<Result>& small)
     out << "\n";
     for (size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
+        if (r.medianMs < 0)
+            continue;
         out << QStringLiteral("%1  %2  %3").arg(r.name, -width).arg(r.medianMs, 10, 'f', 2).arg(r.maxMs, 8, 'f', 2);
         if (i < small.size() && small[i].name == r.name)
             out << QStringLiteral("  %1  %2").arg(small[i].medianMs, 9, 'f', 2)
@@ -943,10 +977,12 @@ int main(int argc, char** argv)
             scale = std::clamp(args[++i].toDouble(), 0.001, 1.0);
         else if (args[i] == QLatin1String("--compare") && i + 1 < args.size())
             compare = std::clamp(args[++i].toDouble(), 0.001, 1.0);
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            onlyOperations = args[++i];
         else if (args[i] == QLatin1String("--import") && i + 1 < args.size())
             importCount = std::max(1, args[++i].toInt());
         else {
-            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F] | --import N\n";
+            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F] [--only TEXT] | --import N\n";
             return 2;
         }
     }

@@ -1,6 +1,8 @@
 #include "db/schema.h"
+
 #include "db/query.h"
 
+#include <QRegularExpression>
 
 namespace db {
 
@@ -194,6 +196,10 @@ const std::vector<IndexDef>& lookupIndexes()
         // The transaction picker lists the newest keys first.
         {"IX_TRANS_TRANSID_DESC", "CREATE DESCENDING INDEX IX_TRANS_TRANSID_DESC ON TRANS (TRANSID)"},
         {"IX_SALES_TRANSREF", "CREATE INDEX IX_SALES_TRANSREF ON SALES (TRANSREF)"},
+        // A transaction's renewals and prepaid purchases: the void and the
+        // renewals report.
+        {"IX_RENEWALS_TRANSID", "CREATE INDEX IX_RENEWALS_TRANSID ON RENEWALS (TRANSID)"},
+        {"IX_PREPAID_TRANSID", "CREATE INDEX IX_PREPAID_TRANSID ON PREPAID (TRANSID)"},
         {"IX_ACCOUNTS_SUBSID", "CREATE INDEX IX_ACCOUNTS_SUBSID ON ACCOUNTS (SUBSID)"},
         {"IX_RESERVATIONS_FILM_DATE", "CREATE INDEX IX_RESERVATIONS_FILM_DATE ON RESERVATIONS (FILMID, RENTALDATE)"},
         {"IX_RESERVATIONS_DATE", "CREATE INDEX IX_RESERVATIONS_DATE ON RESERVATIONS (RENTALDATE)"},
@@ -203,6 +209,16 @@ const std::vector<IndexDef>& lookupIndexes()
     };
     return defs;
 }
+
+namespace {
+
+QString indexedTable(const IndexDef& def)
+{
+    static const QRegularExpression on(QStringLiteral(" ON (\\w+)"));
+    return on.match(QString::fromLatin1(def.ddl)).captured(1);
+}
+
+} // namespace
 
 void ensureIndexes(const Database& db)
 {
@@ -215,6 +231,12 @@ void ensureIndexes(const Database& db)
         probe.close();
         if (exists && (unique || !def.fallbackDdl))
             continue;
+        // A table an older store gets later (PREPAID) has its index made then.
+        Query table(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :name"));
+        table.bind(QStringLiteral("name"), indexedTable(def)).exec();
+        if (!table.next())
+            continue;
+        table.close();
         if (def.duplicatesSql) {
             Query dup(db, QString::fromLatin1(def.duplicatesSql));
             dup.exec();

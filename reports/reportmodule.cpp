@@ -39,6 +39,21 @@ const QString kRentalSql = QStringLiteral(
     "WHERE %1 "
     "ORDER BY TRANS.TDATE ASC, INVENTORY.TITLE ASC");
 
+// Every line still out, the same rows as the inner join above. The only
+// condition is on FILMLOG, and the engine rates RETURNED = 0 as half the
+// table, so the inner join walks every transaction (seconds on a large
+// store); outer joins fix the order: the open lines by index first, the
+// rest by key. The IS NOT NULL tests keep the inner join's rows.
+const QString kCurrentRentalSql = QStringLiteral(
+    "SELECT SUBSCRIBERS.FIRSTNAME, SUBSCRIBERS.LASTNAME, SUBSCRIBERS.TEL, SUBSCRIBERS.ID, "
+    "TRANS.TDATE, TRANS.TRANSID, INVENTORY.TITLE, FILMLOG.DUEDATE, INVENTORY.REF, FILMLOG.RETURNED "
+    "FROM FILMLOG LEFT JOIN TRANS ON TRANS.TRANSID = FILMLOG.TRANSID "
+    "LEFT JOIN SUBSCRIBERS ON SUBSCRIBERS.SUBSID = TRANS.SUBSID "
+    "LEFT JOIN INVENTORY ON INVENTORY.FILMID = FILMLOG.FILMID "
+    "WHERE FILMLOG.RETURNED = 0 AND TRANS.TRANSID IS NOT NULL AND SUBSCRIBERS.SUBSID IS NOT NULL "
+    "AND INVENTORY.FILMID IS NOT NULL "
+    "ORDER BY TRANS.TDATE ASC, INVENTORY.TITLE ASC");
+
 Layout rentalLayout()
 {
     Layout l;
@@ -76,7 +91,7 @@ QString rentalListStatement(RentalList kind)
     switch (kind) {
     case RentalList::Period: condition = QStringLiteral("TRANS.TDATE >= :dfrom AND TRANS.TDATE <= :dto"); break;
     case RentalList::Today: condition = QStringLiteral("TRANS.TDATE = :today"); break;
-    case RentalList::Current: condition = QStringLiteral("FILMLOG.RETURNED = 0"); break;
+    case RentalList::Current: return kCurrentRentalSql;
     case RentalList::DueToday:
         // Due today at any time: from midnight to before the next midnight.
         condition = QStringLiteral("FILMLOG.RETURNED = 0 AND FILMLOG.DUEDATE >= :daystart "

@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/engine.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/upgrade.h"
 #include "testsupport/teststore.h"
 
@@ -167,6 +168,13 @@ TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
     EXPECT_EQ(money.money(QStringLiteral("AMOUNT")), money::Currency::fromUnits(25000));
     db::execDirect(db, QStringLiteral("UPDATE ACCOUNTS SET TAX1 = 0.0825"));
     EXPECT_EQ(scalar("SELECT CAST(TAX1 AS VARCHAR(20)) FROM ACCOUNTS").toString(), QStringLiteral("0.0825"));
+
+    // Every lookup index, those on tables added after the first steps too.
+    for (const ::db::IndexDef& def : ::db::lookupIndexes()) {
+        ::db::Query ix(db, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :n"));
+        ix.bind(QStringLiteral("n"), QString::fromLatin1(def.name)).exec();
+        EXPECT_TRUE(ix.next()) << def.name;
+    }
 
     // Room for password hashes.
     db::execDirect(db, QStringLiteral("UPDATE WORKERS SET PASSWORD = '%1'").arg(QString(200, QLatin1Char('x'))));

@@ -79,6 +79,10 @@ TEST_F(RentalListTest, EachVariantReadsThroughAnIndex)
         EXPECT_FALSE(plan.contains(QStringLiteral("FILMLOG NATURAL")));
         EXPECT_FALSE(plan.contains(QStringLiteral("TRANS NATURAL")));
     }
+    // The lines still out are found first, whatever the table sizes say.
+    EXPECT_TRUE(db::Query(store.db(), rentalListStatement(RentalList::Current))
+                    .plan()
+                    .contains(QStringLiteral("JOIN (FILMLOG INDEX (IX_FILMLOG_RET_DUE)")));
 }
 
 TEST_F(RentalListTest, AGroupStartsAtEveryChangeOfTransaction)
