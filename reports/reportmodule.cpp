@@ -193,8 +193,8 @@ Report ReportModule::renewals() const
     l.groupKey = textOf(QStringLiteral("TRANSID"));
     l.groupHeader = {head("ID:", 0.05, 0.3, 0.85, textOf(QStringLiteral("ID"))),
                      head("Name:", 1.2, 0.6, 1.5, nameOf(QStringLiteral("FIRSTNAME"), QStringLiteral("LASTNAME"))),
-                     head("Trans #:", 3.35, 0.75, 0.6, textOf(QStringLiteral("TRANSID"))),
-                     head("Renewed on:", 4.75, 1.12, 0.85, shortDateOf(QStringLiteral("TDATE"))),
+                     head("Trans #:", 3.35, 0.75, 0.55, textOf(QStringLiteral("TRANSID"))),
+                     head("Renewed on:", 4.65, 1.0, 1.05, shortDateOf(QStringLiteral("TDATE"))),
                      head("Total:", 6.75, 0.52, 0.73, moneyOf(QStringLiteral("TOTAL"), kMoney), Align::Right)};
     l.captionsPerGroup = true;
     // Renewal transactions dated inside the range, as the heading says.

@@ -314,12 +314,6 @@ ReportsTab::ReportsTab(Session& session, std::function<Prompter&()> prompter, QW
         m_buttons[b] = radio;
         buttons->addWidget(radio, i / 2, i % 2);
         ++i;
-        connect(radio, &QRadioButton::clicked, this, [this, b = b] {
-            if (const auto r = buttonRange(b, m_session.today())) {
-                m_from->setDate(r->from);
-                m_to->setDate(r->to);
-            }
-        });
     }
     m_buttons[RangeButton::Today]->setChecked(true);
     top->addWidget(range);
@@ -330,6 +324,17 @@ ReportsTab::ReportsTab(Session& session, std::function<Prompter&()> prompter, QW
     m_to->setCalendarPopup(true);
     pickers->addRow(tr("From:"), m_from);
     pickers->addRow(tr("To:"), m_to);
+    // Checked by the mouse or by the arrow keys, a button sets the range.
+    for (const auto& [b, radio] : m_buttons) {
+        connect(radio, &QRadioButton::toggled, this, [this, b = b](bool on) {
+            if (!on)
+                return;
+            if (const auto r = buttonRange(b, m_session.today())) {
+                m_from->setDate(r->from);
+                m_to->setDate(r->to);
+            }
+        });
+    }
     top->addLayout(pickers);
     top->addStretch(1);
     layout->addLayout(top);
@@ -351,6 +356,7 @@ ReportsTab::ReportsTab(Session& session, std::function<Prompter&()> prompter, QW
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
     layout->addWidget(m_list, 1);
+    setFocusProxy(m_list); // the tab opens with the cursor in the list
     auto* panel = new QWidget(this);
     panel->setMinimumHeight(24);
     layout->addWidget(panel);

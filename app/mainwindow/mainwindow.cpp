@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -265,6 +266,25 @@ void MainWindow::buildPage()
     auto* reportsTab = new rk::reports::ReportsTab(m_session, [this]() -> rk::Prompter& { return prompter(); }, m_tabs);
     m_tabs->addTab(reportsTab, tr("Reports"));
     m_tabs->setCurrentIndex(0);
+    // Ctrl+Tab and Ctrl+PgDown turn to the next tab, with Shift or PgUp back,
+    // wherever the cursor is in the window (the tab widget alone only hears
+    // them while it holds the cursor).
+    const auto turn = [this](int step) {
+        m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count());
+        if (QWidget* page = m_tabs->currentWidget()) {
+            if (page->focusProxy())
+                page->setFocus(Qt::TabFocusReason);
+            else if (QWidget* first = page->nextInFocusChain(); first && page->isAncestorOf(first))
+                first->setFocus(Qt::TabFocusReason);
+        }
+    };
+    for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [turn, step = step] { turn(step); });
+    }
 
     row->addWidget(m_tabs, 1);
     outer->addWidget(m_pages, 1);

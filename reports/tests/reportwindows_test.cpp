@@ -118,6 +118,11 @@ TEST_F(ReportsTabTest, RefusesAReversedRangeAndAWorkerWithoutTheRight)
 {
     tab.rangeButton(RangeButton::MonthToDate)->click();
     EXPECT_EQ(tab.fromEdit()->date(), QDate(2026, 1, 1));
+    // The arrow keys check a button without a click: the range follows too.
+    tab.rangeButton(RangeButton::Today)->setChecked(true);
+    EXPECT_EQ(tab.fromEdit()->date(), store.session().today());
+    tab.rangeButton(RangeButton::MonthToDate)->setChecked(true);
+    EXPECT_EQ(tab.fromEdit()->date(), QDate(2026, 1, 1));
     tab.toEdit()->setDate(QDate(2025, 12, 31));
     EXPECT_TRUE(tab.rangeButton(RangeButton::MonthToDate)->isChecked());
     tab.run(12);
