@@ -14,6 +14,8 @@
 // --scale F    fraction of the full size, for a quick try (default 1)
 // --compare F  also time every action on a store of that fraction (SMALL.FDB
 //              beside the kept store) and print the ratio of the two medians
+// --filter T   time only the operations whose names contain T (any case),
+//              e.g. --filter revenue for the money reports and graphs
 
 #include "catalogue/categories/categorieswindow.h"
 #include "catalogue/items/itemsearch.h"
@@ -38,7 +40,9 @@
 #include "desk/renewal/renewalposting.h"
 #include "counter/returns/returns.h"
 #include "exchange/importer.h"
+#include "reports/graphs/graphdata.h"
 #include "reports/reportmodule.h"
+#include "reports/revenue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -311,10 +315,21 @@ struct Result {
     double maxMs;
 };
 
-// `setup`, when given, runs before each run outside the timing.
+// --filter: only the operations whose names hold this text are timed.
+QString g_filter;
+
+bool wanted(const QString& name)
+{
+    return g_filter.isEmpty() || name.contains(g_filter, Qt::CaseInsensitive);
+}
+
+// `setup`, when given, runs before each run outside the timing. An
+// operation the filter leaves out is not run (its median is negative).
 Result measure(const QString& name, int runs, const std::function<void(int run)>& op,
                const std::function<void(int run)>& setup = {})
 {
+    if (!wanted(name))
+        return {name, -1, -1};
     std::vector<double> ms;
     if (setup)
         setup(0);
@@ -368,6 +383,83 @@ public:
     }
     QStringList refusals;
 };
+
+// The money reports over a year of the store: the revenue summary and the
+// revenue graph against the bare statements they sum with, and the cash-up
+// of one day.
+void revenueReports(const db::Database& db, int runs, std::vector<Result>& results)
+{
+    const QDate today(2025, 12, 30);
+    rk::FixedClock clock(rk::wallTime(today, QTime(12, 0)));
+    rk::Session session;
+    session.db = db;
+    session.clock = &clock;
+    const rk::reports::ReportRange year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+    const rk::reports::ReportRange day{QDate(2024, 6, 5), QDate(2024, 6, 5)};
+    auto bindRange = [](db::Query& q, const rk::reports::ReportRange& r) {
+        q.bind(QStringLiteral("dfrom"), r.from).bind(QStringLiteral("dto"), r.to);
+    };
+    const int n = std::min(runs, 5);
+
+    const size_t summary = results.size();
+    results.push_back(measure(QStringLiteral("revenue: summary over a year (filled)"), n,
+                              [&](int) { rk::reports::revenueSummary(session, year); }));
+    results.push_back(measure(QStringLiteral("revenue: (bare SQL) the summary's statements over a year"), n, [&](int) {
+        for (const QString& sql : rk::reports::revenueStatements()) {
+            db::Query q(db, sql);
+            bindRange(q, year);
+            q.exec();
+            q.next();
+        }
+    }));
+    // For comparison: every sum as a statement of its own.
+    results.push_back(measure(QStringLiteral("revenue: (comparison) thirteen sums one statement each, a year"), n,
+                              [&](int) {
+        const char* columns[] = {"SUBTOTAL", "TAX1", "TAX2", "TOTAL", "CASH", "CHECKS", "CCARD", "OTHER", "CREDIT", "DEBIT"};
+        for (const char* c : columns) {
+            db::Query q(db, QStringLiteral("SELECT SUM(%1) AS TOTAL FROM TRANS WHERE TDATE >= :dfrom AND TDATE <= :dto")
+                                .arg(QLatin1String(c)));
+            bindRange(q, year);
+            q.exec();
+            q.next();
+        }
+        for (const QString& sql : rk::reports::revenueStatements().mid(1)) {
+            db::Query q(db, sql);
+            bindRange(q, year);
+            q.exec();
+            q.next();
+        }
+    }));
+    const size_t graph = results.size();
+    results.push_back(measure(QStringLiteral("revenue: graph over a year by month (bars)"), n, [&](int) {
+        rk::reports::revenueBars(db, year, rk::reports::Grouping::Month);
+    }));
+    results.push_back(measure(QStringLiteral("revenue: (bare SQL) the graph's sums by day over a year"), n, [&](int) {
+        db::Query q(db, rk::reports::revenueByDayStatement());
+        bindRange(q, year);
+        q.exec();
+        while (q.next()) {
+        }
+    }));
+    results.push_back(measure(QStringLiteral("revenue: rentals graph over a year by month (bars)"), n, [&](int) {
+        rk::reports::rentalBars(db, year, rk::reports::rentalsGrouping(year));
+    }));
+    results.push_back(measure(QStringLiteral("revenue: (bare SQL) the rentals graph's counts by day over a year"), n,
+                              [&](int) {
+        db::Query q(db, rk::reports::rentalsByDayStatement());
+        bindRange(q, year);
+        q.exec();
+        while (q.next()) {
+        }
+    }));
+    results.push_back(measure(QStringLiteral("revenue: cash-up of one day (filled)"), n,
+                              [&](int) { rk::reports::cashUp(session, day); }));
+    for (const size_t i : {summary, graph})
+        if (results[i].medianMs >= 0 && results[i + 1].medianMs > 0)
+            out << "  " << results[i].name << ": " << QString::number(results[i].medianMs / results[i + 1].medianMs, 'f', 2)
+                << " x its bare SQL (limit 1.2)\n";
+    out.flush();
+}
 
 std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
 {
@@ -779,6 +871,7 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                   q.next();
                               }));
 
+    revenueReports(db, runs, results);
     return results;
 }
 
@@ -797,6 +890,8 @@ void print(const std::vector<Result>& results, const std::vector<Result>& small)
     out << "\n";
     for (size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
+        if (r.medianMs < 0)
+            continue; // left out by --filter
         out << QStringLiteral("%1  %2  %3").arg(r.name, -width).arg(r.medianMs, 10, 'f', 2).arg(r.maxMs, 8, 'f', 2);
         if (i < small.size() && small[i].name == r.name)
             out << QStringLiteral("  %1  %2").arg(small[i].medianMs, 9, 'f', 2)
@@ -943,10 +1038,13 @@ int main(int argc, char** argv)
             scale = std::clamp(args[++i].toDouble(), 0.001, 1.0);
         else if (args[i] == QLatin1String("--compare") && i + 1 < args.size())
             compare = std::clamp(args[++i].toDouble(), 0.001, 1.0);
+        else if (args[i] == QLatin1String("--filter") && i + 1 < args.size())
+            g_filter = args[++i];
         else if (args[i] == QLatin1String("--import") && i + 1 < args.size())
             importCount = std::max(1, args[++i].toInt());
         else {
-            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F] | --import N\n";
+            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F] [--filter TEXT] "
+                   "| --import N\n";
             return 2;
         }
     }

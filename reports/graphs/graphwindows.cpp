@@ -7,6 +7,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
@@ -35,12 +36,12 @@ QFont boldFont(const QFont& base, double points)
     return f;
 }
 
-// A step of 1, 2 or 5 times a power of ten giving about six intervals.
+// A step of 1, 2 or 5 times a power of ten giving about eight intervals.
 double niceStep(double span)
 {
     if (span <= 0)
         return 1;
-    const double raw = span / 6;
+    const double raw = span / 8;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (raw <= m * power)
@@ -95,25 +96,36 @@ BarGraphWindow::BarGraphWindow(QWidget* parent) : QDialog(parent)
     connect(m_save, &QPushButton::clicked, this, &BarGraphWindow::saveAs);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { placeLabels(); });
+
+    m_series = new QStackedBarSeries;
+    m_series->setBarWidth(0.7);
+    m_chart->addSeries(m_series);
+    m_periods = new QBarCategoryAxis;
+    m_periods->setTitleText(tr("Time Period"));
+    m_periods->setTitleFont(boldFont(m_periods->titleFont(), 0));
+    m_chart->addAxis(m_periods, Qt::AlignBottom);
+    m_series->attachAxis(m_periods);
+    m_values = new QCategoryAxis;
+    m_values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_values->setTitleFont(boldFont(m_values->titleFont(), 0));
+    m_chart->addAxis(m_values, Qt::AlignLeft);
+    m_series->attachAxis(m_values);
     resize(1000, 650);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void BarGraphWindow::showBars(const QList<GraphBar>& bars, const QString& title, const QString& valueTitle,
-                              std::function<QString(double)> format)
+                              std::function<QString(double)> format, double minStep)
 {
     m_bars = bars;
     for (QGraphicsSimpleTextItem* l : m_labels)
         delete l;
     m_labels.clear();
-    m_chart->removeAllSeries();
-    for (QAbstractAxis* a : m_chart->axes())
-        m_chart->removeAxis(a), delete a;
     m_chart->setTitle(title);
 
     // One set per bar, stacked so that each stands centred on its period.
-    auto* series = new QStackedBarSeries;
-    series->setBarWidth(0.7);
+    // The series and the axes stay; their contents are replaced.
+    m_series->clear();
     QStringList categories;
     double low = 0, high = 0;
     for (int i = 0; i < bars.size(); ++i) {
@@ -128,37 +140,27 @@ void BarGraphWindow::showBars(const QList<GraphBar>& bars, const QString& title,
         g.setColorAt(1, c);
         set->setBrush(g);
         set->setPen(QPen(c.darker(140)));
-        series->append(set);
+        m_series->append(set);
         low = std::min(low, bars[i].value);
         high = std::max(high, bars[i].value);
     }
-    m_chart->addSeries(series);
-
-    auto* periods = new QBarCategoryAxis;
-    periods->append(categories);
-    periods->setTitleText(tr("Time Period"));
-    periods->setTitleFont(boldFont(periods->titleFont(), 0));
-    m_chart->addAxis(periods, Qt::AlignBottom);
-    series->attachAxis(periods);
+    m_periods->clear();
+    m_periods->append(categories);
 
     // The left axis: ticks at round values, written in the graph's format.
-    const double step = niceStep(high - low);
+    const double step = std::max(minStep, niceStep(high - low));
     const double bottom = std::floor(low / step) * step;
     double top = std::ceil(high / step) * step;
     if (top <= bottom)
         top = bottom + step;
     top += high > 0 && top - high < step * 0.15 ? step : 0; // room for the labels
-    auto* values = new QCategoryAxis;
-    values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    values->setMin(bottom);
-    values->setMax(top);
-    values->setStartValue(bottom);
+    for (const QString& label : m_values->categoriesLabels())
+        m_values->remove(label);
+    m_values->setStartValue(bottom);
+    m_values->setRange(bottom, top);
     for (double v = bottom; v <= top + step / 2; v += step)
-        values->append(format(std::fabs(v) < step / 1e6 ? 0 : v), v);
-    values->setTitleText(valueTitle);
-    values->setTitleFont(boldFont(values->titleFont(), 0));
-    m_chart->addAxis(values, Qt::AlignLeft);
-    series->attachAxis(values);
+        m_values->append(format(std::fabs(v) < step / 1e6 ? 0 : v), v);
+    m_values->setTitleText(valueTitle);
 
     // The value of each bar above it (below a negative one).
     const bool labelled = bars.size() <= 40;
@@ -173,12 +175,9 @@ void BarGraphWindow::showBars(const QList<GraphBar>& bars, const QString& title,
 
 void BarGraphWindow::placeLabels()
 {
-    if (m_chart->series().isEmpty())
-        return;
-    QAbstractSeries* series = m_chart->series().first();
     for (int i = 0; i < m_labels.size() && i < m_bars.size(); ++i) {
         const double v = m_bars[i].value;
-        const QPointF at = m_chart->mapToPosition(QPointF(i, v), series);
+        const QPointF at = m_chart->mapToPosition(QPointF(i, v), m_series);
         const QRectF box = m_labels[i]->boundingRect();
         m_labels[i]->setPos(at.x() - box.width() / 2, v < 0 ? at.y() + 2 : at.y() - box.height() - 2);
     }
@@ -192,8 +191,17 @@ QStringList BarGraphWindow::valueLabels() const
     return out;
 }
 
+// The chart lays its axes and bars out when the event loop runs: let it
+// finish before the picture is taken.
+static void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void BarGraphWindow::printChart(QPrinter& printer) const
 {
+    settle();
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setDocName(m_chart->title());
     QPainter p;
@@ -210,6 +218,7 @@ void BarGraphWindow::printChart(QPrinter& printer) const
 
 void BarGraphWindow::savePng(const QString& file) const
 {
+    settle();
     if (!m_view->grab().save(file, "PNG"))
         throw std::runtime_error(("cannot write " + file).toStdString());
 }
@@ -266,7 +275,7 @@ Grouping RevenueGraphWindow::grouping() const
 void RevenueGraphWindow::reload()
 {
     showBars(revenueBars(m_session.db, m_range, grouping()), revenueGraphTitle(m_range), tr("Total"),
-             revenueValueText);
+             revenueValueText, 0.01);
 }
 
 // ---- Rentals ---------------------------------------------------------------
@@ -280,7 +289,7 @@ RentalsGraphWindow::RentalsGraphWindow(const Session& session, const ReportRange
     auto* label = new QLabel(per, this);
     controls()->insertWidget(0, label);
     showBars(rentalBars(session.db, range, m_grouping), rentalsGraphTitle(range), tr("Number of Rentals"),
-             [](double v) { return QString::number(qRound64(v)); });
+             [](double v) { return QString::number(qRound64(v)); }, 1);
     printButton()->setFocus();
 }
 

@@ -11,7 +11,10 @@
 #include <functional>
 #include <map>
 
+class QBarCategoryAxis;
+class QCategoryAxis;
 class QChart;
+class QStackedBarSeries;
 class QChartView;
 class QLabel;
 class QPrinter;
@@ -49,9 +52,10 @@ public:
 
 protected:
     // Replaces the bars, the chart's title and the left axis's title;
-    // `format` writes a value for the axis and the bar labels.
+    // `format` writes a value for the axis and the bar labels; the axis's
+    // ticks are at least `minStep` apart (whole numbers for counts).
     void showBars(const QList<GraphBar>& bars, const QString& title, const QString& valueTitle,
-                  std::function<QString(double)> format);
+                  std::function<QString(double)> format, double minStep);
     QHBoxLayout* controls() const { return m_controls; }
 
 private:
@@ -61,6 +65,9 @@ private:
 
     QChart* m_chart = nullptr;
     QChartView* m_view = nullptr;
+    QStackedBarSeries* m_series = nullptr;
+    QBarCategoryAxis* m_periods = nullptr;
+    QCategoryAxis* m_values = nullptr;
     QHBoxLayout* m_controls = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_save = nullptr;
