@@ -200,6 +200,8 @@ const std::vector<IndexDef>& lookupIndexes()
         {"IX_RESERVATIONS_CUSTID", "CREATE INDEX IX_RESERVATIONS_CUSTID ON RESERVATIONS (CUSTID)"},
         {"IX_POINTS_SUBSID", "CREATE INDEX IX_POINTS_SUBSID ON POINTS (SUBSID)"},
         {"IX_DELTRANS_DDATE", "CREATE INDEX IX_DELTRANS_DDATE ON DELTRANS (DDATE)"},
+        // The prepaid bundles of a range's transactions (reports, voids).
+        {"IX_PREPAID_TRANSID", "CREATE INDEX IX_PREPAID_TRANSID ON PREPAID (TRANSID)"},
     };
     return defs;
 }
@@ -207,6 +209,17 @@ const std::vector<IndexDef>& lookupIndexes()
 void ensureIndexes(const Database& db)
 {
     for (const IndexDef& def : lookupIndexes()) {
+        // A table an older store gets later in its start-up (PREPAID) has
+        // its indexes made then.
+        const QString ddl = QString::fromLatin1(def.ddl);
+        const qsizetype on = ddl.indexOf(QLatin1String(" ON "));
+        const QString table = ddl.mid(on + 4).section(QLatin1Char(' '), 0, 0);
+        Query relation(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :t"));
+        relation.bind(QStringLiteral("t"), table).exec();
+        const bool tableExists = relation.next();
+        relation.close();
+        if (!tableExists)
+            continue;
         Query probe(db, QStringLiteral("SELECT COALESCE(RDB$UNIQUE_FLAG, 0) AS U FROM RDB$INDICES "
                                        "WHERE RDB$INDEX_NAME = :name"));
         probe.bind(QStringLiteral("name"), QString::fromLatin1(def.name)).exec();

@@ -187,6 +187,7 @@ void ensurePrepaid(const Database& db)
     };
     runTogether(db, statements);
     widenMoneyColumns(db);
+    ensureIndexes(db);
 }
 
 } // namespace db
