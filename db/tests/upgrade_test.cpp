@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/engine.h"
 #include "db/query.h"
+#include "db/schema.h"
 #include "db/upgrade.h"
 #include "testsupport/teststore.h"
 
@@ -121,6 +122,13 @@ TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
     EXPECT_EQ(scalar("SELECT DTID FROM DELTRANS").toInt(), 1);
     EXPECT_EQ(scalar("SELECT DDID FROM DELDETAIL").toInt(), 1);
     EXPECT_EQ(scalar("SELECT PREPID FROM PREPAID").toInt(), 1);
+    // Every lookup index, also those of the tables made during the upgrade.
+    for (const db::IndexDef& ix : db::lookupIndexes())
+        EXPECT_EQ(scalar(qPrintable(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'")
+                                        .arg(QLatin1String(ix.name))))
+                      .toInt(),
+                  1)
+            << ix.name;
 
     // Return times at 23:00 on every weekday.
     for (const char* c : {"RETMON", "RETTUE", "RETWED", "RETTHUR", "RETFRI", "RETSAT", "RETSUN"})
