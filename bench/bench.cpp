@@ -346,6 +346,30 @@ Result measure(const QString& name, int runs, const std::function<void(int run)>
     return {name, ms[ms.size() / 2], ms.back()};
 }
 
+// Two operations timed in turns (A B, B A, ...), so that a machine whose
+// load changes during the runs weighs on both alike.
+std::pair<Result, Result> measurePair(const QString& nameA, const std::function<void()>& a, const QString& nameB,
+                                      const std::function<void()>& b, int runs)
+{
+    if (!wanted(nameA) && !wanted(nameB))
+        return {{nameA, -1, -1}, {nameB, -1, -1}};
+    a();
+    b(); // warm the statement cache and pages once
+    std::vector<double> msA, msB;
+    for (int r = 0; r < runs; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const bool first = (k == 0) == (r % 2 == 0);
+            QElapsedTimer t;
+            t.start();
+            (first ? a : b)();
+            (first ? msA : msB).push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(msA.begin(), msA.end());
+    std::sort(msB.begin(), msB.end());
+    return {{nameA, msA[msA.size() / 2], msA.back()}, {nameB, msB[msB.size() / 2], msB.back()}};
+}
+
 // How a list read in memory compares with the store's list for the same
 // search: "same" (rows and order), "same rows, equal values in another
 // order" (the order of equal values is the store's choice), or "DIFFERENT".
@@ -399,65 +423,52 @@ void revenueReports(const db::Database& db, int runs, std::vector<Result>& resul
     auto bindRange = [](db::Query& q, const rk::reports::ReportRange& r) {
         q.bind(QStringLiteral("dfrom"), r.from).bind(QStringLiteral("dto"), r.to);
     };
-    const int n = std::min(runs, 5);
-
-    const size_t summary = results.size();
-    results.push_back(measure(QStringLiteral("revenue: summary over a year (filled)"), n,
-                              [&](int) { rk::reports::revenueSummary(session, year); }));
-    results.push_back(measure(QStringLiteral("revenue: (bare SQL) the summary's statements over a year"), n, [&](int) {
-        for (const QString& sql : rk::reports::revenueStatements()) {
-            db::Query q(db, sql);
-            bindRange(q, year);
-            q.exec();
-            q.next();
+    auto readAll = [&](const QString& sql) {
+        db::Query q(db, sql);
+        bindRange(q, year);
+        q.exec();
+        while (q.next()) {
         }
-    }));
-    // For comparison: every sum as a statement of its own.
+    };
+    const int n = std::min(runs, 7);
+    // Each report against the bare statements it sums with, timed in turns.
+    const std::pair<Result, Result> pairs[] = {
+        measurePair(QStringLiteral("revenue: summary over a year (filled)"),
+                    [&] { rk::reports::revenueSummary(session, year); },
+                    QStringLiteral("revenue: (bare SQL) the summary's statements over a year"),
+                    [&] {
+                        for (const QString& sql : rk::reports::revenueStatements())
+                            readAll(sql);
+                    },
+                    n),
+        measurePair(QStringLiteral("revenue: graph over a year by month (bars)"),
+                    [&] { rk::reports::revenueBars(db, year, rk::reports::Grouping::Month); },
+                    QStringLiteral("revenue: (bare SQL) the graph's sums by day over a year"),
+                    [&] { readAll(rk::reports::revenueByDayStatement()); }, n),
+        measurePair(QStringLiteral("revenue: rentals graph over a year by month (bars)"),
+                    [&] { rk::reports::rentalBars(db, year, rk::reports::rentalsGrouping(year)); },
+                    QStringLiteral("revenue: (bare SQL) the rentals graph's counts by day over a year"),
+                    [&] { readAll(rk::reports::rentalsByDayStatement()); }, n),
+    };
+    for (const auto& [report, bare] : pairs) {
+        results.push_back(report);
+        results.push_back(bare);
+        if (report.medianMs >= 0 && bare.medianMs > 0)
+            out << "  " << report.name << ": " << QString::number(report.medianMs / bare.medianMs, 'f', 2)
+                << " x its bare SQL (limit 1.2)\n";
+    }
+    // For comparison: every sum of the summary as a statement of its own.
     results.push_back(measure(QStringLiteral("revenue: (comparison) thirteen sums one statement each, a year"), n,
                               [&](int) {
         const char* columns[] = {"SUBTOTAL", "TAX1", "TAX2", "TOTAL", "CASH", "CHECKS", "CCARD", "OTHER", "CREDIT", "DEBIT"};
-        for (const char* c : columns) {
-            db::Query q(db, QStringLiteral("SELECT SUM(%1) AS TOTAL FROM TRANS WHERE TDATE >= :dfrom AND TDATE <= :dto")
-                                .arg(QLatin1String(c)));
-            bindRange(q, year);
-            q.exec();
-            q.next();
-        }
-        for (const QString& sql : rk::reports::revenueStatements().mid(1)) {
-            db::Query q(db, sql);
-            bindRange(q, year);
-            q.exec();
-            q.next();
-        }
-    }));
-    const size_t graph = results.size();
-    results.push_back(measure(QStringLiteral("revenue: graph over a year by month (bars)"), n, [&](int) {
-        rk::reports::revenueBars(db, year, rk::reports::Grouping::Month);
-    }));
-    results.push_back(measure(QStringLiteral("revenue: (bare SQL) the graph's sums by day over a year"), n, [&](int) {
-        db::Query q(db, rk::reports::revenueByDayStatement());
-        bindRange(q, year);
-        q.exec();
-        while (q.next()) {
-        }
-    }));
-    results.push_back(measure(QStringLiteral("revenue: rentals graph over a year by month (bars)"), n, [&](int) {
-        rk::reports::rentalBars(db, year, rk::reports::rentalsGrouping(year));
-    }));
-    results.push_back(measure(QStringLiteral("revenue: (bare SQL) the rentals graph's counts by day over a year"), n,
-                              [&](int) {
-        db::Query q(db, rk::reports::rentalsByDayStatement());
-        bindRange(q, year);
-        q.exec();
-        while (q.next()) {
-        }
+        for (const char* c : columns)
+            readAll(QStringLiteral("SELECT SUM(%1) AS TOTAL FROM TRANS WHERE TDATE >= :dfrom AND TDATE <= :dto")
+                        .arg(QLatin1String(c)));
+        for (const QString& sql : rk::reports::revenueStatements().mid(1))
+            readAll(sql);
     }));
     results.push_back(measure(QStringLiteral("revenue: cash-up of one day (filled)"), n,
                               [&](int) { rk::reports::cashUp(session, day); }));
-    for (const size_t i : {summary, graph})
-        if (results[i].medianMs >= 0 && results[i + 1].medianMs > 0)
-            out << "  " << results[i].name << ": " << QString::number(results[i].medianMs / results[i + 1].medianMs, 'f', 2)
-                << " x its bare SQL (limit 1.2)\n";
     out.flush();
 }
 
@@ -527,10 +538,13 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                   findMembers(members, MemberSearchField::FirstName, {});
                               }));
     memberModel.show(nullptr, {});
+    // (The checks need the rows the window loads; a filter may leave them out.)
     for (const Key& k : {Key{MemberSearchField::FirstName, ""}, Key{MemberSearchField::FirstName, "a"},
                          Key{MemberSearchField::FirstName, "mar"}, Key{MemberSearchField::LastName, "son"},
                          Key{MemberSearchField::Tel, "555 12"}, Key{MemberSearchField::Email, "zzq"},
                          Key{MemberSearchField::Id, "c1234"}}) {
+        if (members.rowCount() == 0)
+            break;
         const int column = k.field == MemberSearchField::Id ? 0 : k.field == MemberSearchField::FirstName ? 1
                          : k.field == MemberSearchField::LastName ? 2 : k.field == MemberSearchField::Tel ? 5 : 6;
         QStringList storeKeys, storeValues, memoryKeys, memoryValues;
@@ -642,6 +656,8 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
     for (const ItemField& k : {ItemField{ItemSearchField::Title, ""}, ItemField{ItemSearchField::Title, "the"},
                                ItemField{ItemSearchField::Title, "silent riv"}, ItemField{ItemSearchField::Ref, "v2012"},
                                ItemField{ItemSearchField::Actors, "mary"}, ItemField{ItemSearchField::Genre, "ic"}}) {
+        if (items.rowCount() == 0)
+            break;
         const auto value = [&](const ItemSearchRow& r) {
             switch (k.field) {
             case ItemSearchField::Ref: return r.ref;
