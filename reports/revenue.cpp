@@ -303,7 +303,9 @@ Report voidedTransactions(const Session& session, const ReportRange& range)
              nameOrEmpty(q, QStringLiteral("CKEY"), QStringLiteral("CFIRST"), QStringLiteral("CLAST")), QString(),
              QString()},
         };
-        g.styles = {LineStyle{false, true, false}, {}, {}, {}, {}, {}, LineStyle{false, false, true}};
+        // The rule under the (empty) captions opens the first block; each
+        // block closes with its own.
+        g.styles = {{}, {}, {}, {}, {}, {}, LineStyle{false, false, true}};
         r.groups << g;
     }
     return r;

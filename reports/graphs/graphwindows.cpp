@@ -146,6 +146,8 @@ void BarGraphWindow::showBars(const QList<GraphBar>& bars, const QString& title,
     }
     m_periods->clear();
     m_periods->append(categories);
+    // Many periods: their labels stand upright so that each is read whole.
+    m_periods->setLabelsAngle(bars.size() > 12 ? -90 : 0);
 
     // The left axis: ticks at round values, written in the graph's format.
     const double step = std::max(minStep, niceStep(high - low));

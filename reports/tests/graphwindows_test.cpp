@@ -6,10 +6,12 @@
 #include "reports/graphs/graphwindows.h"
 #include "reports/tests/reportstore.h"
 #include "pos/tests/pdfread.h"
+#include "testsupport/keyboardrules.h"
 
 #include <QAbstractAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QApplication>
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +90,8 @@ TEST_F(GraphWindowTest, RevenueBarsPerMonthYearAndQuarter)
     EXPECT_EQ(axisTitle(w.chart(), Qt::AlignBottom), QStringLiteral("Time Period"));
     EXPECT_EQ(axisTitle(w.chart(), Qt::AlignLeft), QStringLiteral("Total"));
     EXPECT_TRUE(w.groupButton(Grouping::Month)->isChecked());
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(test::keyboardFaults(&w), QStringList());
 
     // Month: the SQL sums of each month, in order, labelled and formatted.
     auto monthSum = [&](int y, int m) {
@@ -150,6 +154,8 @@ TEST_F(GraphWindowTest, RentalsPerDayOrWeekByTheRange)
         w.resize(1100, 700);
         w.show();
         EXPECT_EQ(w.grouping(), Grouping::Day);
+        QApplication::setActiveWindow(&w);
+        EXPECT_EQ(test::keyboardFaults(&w), QStringList());
         EXPECT_EQ(w.chart()->title(), QStringLiteral("Rentals Report: From 12/30/25 To 1/5/26"));
         EXPECT_EQ(axisTitle(w.chart(), Qt::AlignLeft), QStringLiteral("Number of Rentals"));
         EXPECT_EQ(barValues(w.chart()), QList<double>({0, 0, 0, 4, 0, 0, 1}));
