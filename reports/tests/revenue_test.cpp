@@ -415,3 +415,47 @@ TEST_F(RevenueDay, GraphBarsAreTheSqlSumsPerPeriod)
 }
 
 } // namespace
+
+namespace {
+
+using SalesLookup = test::ReportStore;
+
+// How a sale line names its item: a copy by title and reference, or by
+// the line's stored text once the copy is gone; a product by name and ID,
+// or nothing once it is gone.
+TEST_F(SalesLookup, ItemNamesFollowWhatIsStillInTheStore)
+{
+    item(1, QStringLiteral("V1"), QStringLiteral("Alien"), 3);
+    exec("INSERT INTO PRODUCTS (PRODID, ID, NAME, PRICE, STOCKLEVEL, REORDERLEVEL) VALUES (5, 'P5', 'Soda', 1, 1, 0)");
+    trans(1, -1, QDate(2026, 1, 5));
+    const struct {
+        int prodId;
+        int rentalSale;
+        const char* product;
+        const char* itemNum;
+        const char* item;
+    } cases[] = {
+        {1, 1, "Alien (sold)", "V1", "Alien"},
+        {2, 1, "Brazil (sold)", "", "Brazil (sold)"}, // copy deleted since
+        {5, 0, "Soda", "P5", "Soda"},
+        {6, 0, "Chips", "", ""},                      // product deleted since
+    };
+    for (const auto& c : cases)
+        db::Query(store.db(), QStringLiteral("INSERT INTO SALES (TRANSREF, PRODID, QTY, SUBTOTAL, TOTAL, RENTALSALE, "
+                                             "PRODUCT) VALUES (1, :p, 1, 2, 2, :r, :t)"))
+            .bind(QStringLiteral("p"), c.prodId)
+            .bind(QStringLiteral("r"), c.rentalSale)
+            .bind(QStringLiteral("t"), QString::fromLatin1(c.product))
+            .exec();
+    const Report r = salesRevenue(store.session(), {QDate(2026, 1, 5), QDate(2026, 1, 5)});
+    ASSERT_EQ(r.rowCount(), 5); // four lines and the sums
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].product);
+        EXPECT_EQ(r.groups[0].rows[i][1], QString::fromLatin1(cases[i].itemNum));
+        EXPECT_EQ(r.groups[0].rows[i][2], QString::fromLatin1(cases[i].item));
+    }
+    EXPECT_EQ(r.groups[0].rows[4], QStringList({"", "", "", "4", "8.00", "0.00", "0.00", "8.00"}));
+    EXPECT_TRUE(r.groups[0].style(4).bold);
+}
+
+} // namespace
