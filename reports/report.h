@@ -35,11 +35,13 @@ struct Column {
     Align align = Align::Left;
 };
 
-// How a detail line is drawn: in bold, with a rule above or below it.
+// How a detail line is drawn: in bold, with a rule above or below it,
+// after a gap (the start of a section).
 struct LineStyle {
     bool bold = false;
     bool ruleAbove = false;
     bool ruleBelow = false;
+    bool gapAbove = false;
 };
 
 struct Group {

@@ -123,7 +123,7 @@ Report revenueSummary(const Session& session, const ReportRange& range)
     Group g;
     auto heading = [&](const char* text) {
         g.rows << QStringList{QString::fromUtf8(text), QString(), QString()};
-        g.styles << LineStyle{true, false, false};
+        g.styles << LineStyle{true, false, false, true};
     };
     auto line = [&](const QString& label, Currency value) {
         g.rows << QStringList{label, amount(value), QString()};
@@ -397,17 +397,31 @@ Report cashUp(const Session& session, const ReportRange& range)
     std::map<PaymentKind, Currency> byKind;
     Currency taken, cashIn;
     int count = 0;
+    int workerCount = 0;
+    Currency workerTaken, workerTendered, workerChange;
     for (int i = 0; i < lines.size(); ++i) {
         const CashUpLine& l = lines[i];
         if (i == 0 || lines[i - 1].wid != l.wid) {
             Group g;
             g.header = {Placed{QStringLiteral("Worker:"), 0.05, 0.8, Align::Left}, Placed{l.worker, 0.85, 4.0, Align::Left}};
             r.groups << g;
+            workerCount = 0;
+            workerTaken = workerTendered = workerChange = Currency();
         }
         Group& g = r.groups.last();
         g.rows << QStringList{paymentKindName(l.kind), QString::number(l.transactions), amount(l.taken),
                               amount(l.tendered), amount(l.change)};
         g.styles << LineStyle{};
+        workerCount += l.transactions;
+        workerTaken += l.taken;
+        workerTendered += l.tendered;
+        workerChange += l.change;
+        // Each worker's lines end with the worker's total.
+        if (i + 1 == lines.size() || lines[i + 1].wid != l.wid) {
+            g.rows << QStringList{QStringLiteral("Total"), QString::number(workerCount), amount(workerTaken),
+                                  amount(workerTendered), amount(workerChange)};
+            g.styles << LineStyle{true, true, false};
+        }
         byKind[l.kind] += l.taken;
         taken += l.taken;
         if (l.kind == PaymentKind::Cash)

@@ -19,7 +19,7 @@ namespace {
 constexpr double kLeft = 0.25, kTop = 0.13, kWidth = 8.0, kHeight = 10.0, kPageFooterTop = 10.3;
 // Band heights.
 constexpr double kTitleBand = 0.45, kSubtitleBand = 0.3, kCaptionBand = 0.27, kGroupBand = 0.28,
-                 kDetailBand = 0.19, kFooterRule = 0.08, kFooterLine = 0.22;
+                 kDetailBand = 0.19, kFooterRule = 0.08, kFooterLine = 0.22, kGap = 0.12;
 // The group header's fill.
 const QColor kDarkBlue(0, 64, 128);
 
@@ -60,6 +60,8 @@ public:
             if (m_report.captionsPerGroup)
                 captions();
             for (int i = 0; i < g.rows.size(); ++i) {
+                if (g.style(i).gapAbove && m_y > 0)
+                    m_y += kGap;
                 if (!fits(kDetailBand)) {
                     startPage(true);
                     captions();
@@ -279,6 +281,8 @@ QString reportHtml(const Report& r)
                 css += QStringLiteral("border-top:1px solid #000;");
             if (st.ruleBelow)
                 css += QStringLiteral("border-bottom:1px solid #000;");
+            if (st.gapAbove)
+                css += QStringLiteral("height:2.2em;vertical-align:bottom;");
             s += css.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr style=\"%1\">").arg(css);
             for (int i = 0; i < r.columns.size(); ++i)
                 s += QStringLiteral("<td%1>%2</td>").arg(alignStyle(r.columns[i].align), row.value(i).toHtmlEscaped());
@@ -354,7 +358,10 @@ QByteArray reportRtf(const Report& r)
             s += line(captionCells, captionStyle, true);
         for (int n = 0; n < g.rows.size(); ++n) {
             const LineStyle st = g.style(n);
-            s += line(g.rows[n], st.bold ? "\\b\\fs20" : "\\fs20", st.ruleBelow, st.ruleAbove);
+            QByteArray style = st.bold ? "\\b\\fs20" : "\\fs20";
+            if (st.gapAbove)
+                style += "\\sb170";
+            s += line(g.rows[n], style, st.ruleBelow, st.ruleAbove);
         }
     }
     for (const FooterLine& f : r.footer)

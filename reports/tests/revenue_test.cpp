@@ -359,6 +359,17 @@ TEST_F(RevenueDay, CashUpCountsTheDrawerByWorkerLessVoids)
     const Report r = cashUp(session(), monday);
     ASSERT_EQ(r.groups.size(), 2);
     EXPECT_EQ(test::ReportStore::headerText(r.groups[0]), QStringLiteral("Worker: Admin"));
+    // Dee's two kinds and her total.
+    Currency deeTaken, deeTendered, deeChange;
+    for (const CashUpLine& x : l)
+        if (x.wid == 2) {
+            deeTaken += x.taken;
+            deeTendered += x.tendered;
+            deeChange += x.change;
+        }
+    ASSERT_EQ(r.groups[1].rows.size(), 3);
+    EXPECT_EQ(r.groups[1].rows[2], QStringList({"Total", "3", amt(deeTaken), amt(deeTendered), amt(deeChange)}));
+    EXPECT_TRUE(r.groups[1].style(2).bold);
     EXPECT_EQ(r.footer.value(0).label, QStringLiteral("Cash:"));
     EXPECT_EQ(r.footer.value(0).value, amt(postedCash - voidedCash));
     QStringList footer;
