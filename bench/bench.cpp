@@ -14,6 +14,8 @@
 // --scale F    fraction of the full size, for a quick try (default 1)
 // --compare F  also time every action on a store of that fraction (SMALL.FDB
 //              beside the kept store) and print the ratio of the two medians
+// --filter T   time only the operations whose names contain T (any case),
+//              e.g. --filter revenue for the money reports and graphs
 
 #include "catalogue/categories/categorieswindow.h"
 #include "catalogue/items/itemsearch.h"
@@ -38,8 +40,10 @@
 #include "desk/renewal/renewalposting.h"
 #include "counter/returns/returns.h"
 #include "exchange/importer.h"
+#include "reports/graphs/graphdata.h"
 #include "reports/reportmodule.h"
 #include "reports/writers.h"
+#include "reports/revenue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -313,19 +317,20 @@ struct Result {
     double maxMs;
 };
 
-// --only TEXT: only the operations whose names contain TEXT are timed.
-QString onlyOperations;
+// --filter: only the operations whose names hold this text are timed.
+QString g_filter;
 
-bool skipped(const QString& name)
+bool wanted(const QString& name)
 {
-    return !onlyOperations.isEmpty() && !name.contains(onlyOperations, Qt::CaseInsensitive);
+    return g_filter.isEmpty() || name.contains(g_filter, Qt::CaseInsensitive);
 }
 
-// `setup`, when given, runs before each run outside the timing.
+// `setup`, when given, runs before each run outside the timing. An
+// operation the filter leaves out is not run (its median is negative).
 Result measure(const QString& name, int runs, const std::function<void(int run)>& op,
                const std::function<void(int run)>& setup = {})
 {
-    if (skipped(name))
+    if (!wanted(name))
         return {name, -1, -1};
     std::vector<double> ms;
     if (setup)
@@ -341,6 +346,30 @@ Result measure(const QString& name, int runs, const std::function<void(int run)>
     }
     std::sort(ms.begin(), ms.end());
     return {name, ms[ms.size() / 2], ms.back()};
+}
+
+// Two operations timed in turns (A B, B A, ...), so that a machine whose
+// load changes during the runs weighs on both alike.
+std::pair<Result, Result> measurePair(const QString& nameA, const std::function<void()>& a, const QString& nameB,
+                                      const std::function<void()>& b, int runs)
+{
+    if (!wanted(nameA) && !wanted(nameB))
+        return {{nameA, -1, -1}, {nameB, -1, -1}};
+    a();
+    b(); // warm the statement cache and pages once
+    std::vector<double> msA, msB;
+    for (int r = 0; r < runs; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            const bool first = (k == 0) == (r % 2 == 0);
+            QElapsedTimer t;
+            t.start();
+            (first ? a : b)();
+            (first ? msA : msB).push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::sort(msA.begin(), msA.end());
+    std::sort(msB.begin(), msB.end());
+    return {{nameA, msA[msA.size() / 2], msA.back()}, {nameB, msB[msB.size() / 2], msB.back()}};
 }
 
 // How a list read in memory compares with the store's list for the same
@@ -380,6 +409,70 @@ public:
     }
     QStringList refusals;
 };
+
+// The money reports over a year of the store: the revenue summary and the
+// revenue graph against the bare statements they sum with, and the cash-up
+// of one day.
+void revenueReports(const db::Database& db, int runs, std::vector<Result>& results)
+{
+    const QDate today(2025, 12, 30);
+    rk::FixedClock clock(rk::wallTime(today, QTime(12, 0)));
+    rk::Session session;
+    session.db = db;
+    session.clock = &clock;
+    const rk::reports::ReportRange year{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+    const rk::reports::ReportRange day{QDate(2024, 6, 5), QDate(2024, 6, 5)};
+    auto bindRange = [](db::Query& q, const rk::reports::ReportRange& r) {
+        q.bind(QStringLiteral("dfrom"), r.from).bind(QStringLiteral("dto"), r.to);
+    };
+    auto readAll = [&](const QString& sql) {
+        db::Query q(db, sql);
+        bindRange(q, year);
+        q.exec();
+        while (q.next()) {
+        }
+    };
+    const int n = std::min(runs, 7);
+    // Each report against the bare statements it sums with, timed in turns.
+    const std::pair<Result, Result> pairs[] = {
+        measurePair(QStringLiteral("revenue: summary over a year (filled)"),
+                    [&] { rk::reports::revenueSummary(session, year); },
+                    QStringLiteral("revenue: (bare SQL) the summary's statements over a year"),
+                    [&] {
+                        for (const QString& sql : rk::reports::revenueStatements())
+                            readAll(sql);
+                    },
+                    n),
+        measurePair(QStringLiteral("revenue: graph over a year by month (bars)"),
+                    [&] { rk::reports::revenueBars(db, year, rk::reports::Grouping::Month); },
+                    QStringLiteral("revenue: (bare SQL) the graph's sums by day over a year"),
+                    [&] { readAll(rk::reports::revenueByDayStatement()); }, n),
+        measurePair(QStringLiteral("revenue: rentals graph over a year by month (bars)"),
+                    [&] { rk::reports::rentalBars(db, year, rk::reports::rentalsGrouping(year)); },
+                    QStringLiteral("revenue: (bare SQL) the rentals graph's counts by day over a year"),
+                    [&] { readAll(rk::reports::rentalsByDayStatement()); }, n),
+    };
+    for (const auto& [report, bare] : pairs) {
+        results.push_back(report);
+        results.push_back(bare);
+        if (report.medianMs >= 0 && bare.medianMs > 0)
+            out << "  " << report.name << ": " << QString::number(report.medianMs / bare.medianMs, 'f', 2)
+                << " x its bare SQL (limit 1.2)\n";
+    }
+    // For comparison: every sum of the summary as a statement of its own.
+    results.push_back(measure(QStringLiteral("revenue: (comparison) thirteen sums one statement each, a year"), n,
+                              [&](int) {
+        const char* columns[] = {"SUBTOTAL", "TAX1", "TAX2", "TOTAL", "CASH", "CHECKS", "CCARD", "OTHER", "CREDIT", "DEBIT"};
+        for (const char* c : columns)
+            readAll(QStringLiteral("SELECT SUM(%1) AS TOTAL FROM TRANS WHERE TDATE >= :dfrom AND TDATE <= :dto")
+                        .arg(QLatin1String(c)));
+        for (const QString& sql : rk::reports::revenueStatements().mid(1))
+            readAll(sql);
+    }));
+    results.push_back(measure(QStringLiteral("revenue: cash-up of one day (filled)"), n,
+                              [&](int) { rk::reports::cashUp(session, day); }));
+    out.flush();
+}
 
 std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
 {
@@ -447,10 +540,13 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                   findMembers(members, MemberSearchField::FirstName, {});
                               }));
     memberModel.show(nullptr, {});
+    // (The checks need the rows the window loads; a filter may leave them out.)
     for (const Key& k : {Key{MemberSearchField::FirstName, ""}, Key{MemberSearchField::FirstName, "a"},
                          Key{MemberSearchField::FirstName, "mar"}, Key{MemberSearchField::LastName, "son"},
                          Key{MemberSearchField::Tel, "555 12"}, Key{MemberSearchField::Email, "zzq"},
                          Key{MemberSearchField::Id, "c1234"}}) {
+        if (members.rowCount() == 0)
+            break;
         const int column = k.field == MemberSearchField::Id ? 0 : k.field == MemberSearchField::FirstName ? 1
                          : k.field == MemberSearchField::LastName ? 2 : k.field == MemberSearchField::Tel ? 5 : 6;
         QStringList storeKeys, storeValues, memoryKeys, memoryValues;
@@ -497,7 +593,7 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
         // is printed beside it.
         reports.setRange({now.date().addDays(-364), now.date()});
         const QString yearName = QStringLiteral("report: a year's rental list to PDF");
-        if (!skipped(yearName)) {
+        if (wanted(yearName)) {
             QTemporaryDir pdfDir;
             int pages = 0;
             results.push_back(measure(yearName, 1, [&](int) {
@@ -576,11 +672,10 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                   findItems(items, kDefaultItemSearchField, {});
                               }));
     itemModel.show(nullptr, {});
-    // The in-memory search against the store's (skipped with --only).
     for (const ItemField& k : {ItemField{ItemSearchField::Title, ""}, ItemField{ItemSearchField::Title, "the"},
                                ItemField{ItemSearchField::Title, "silent riv"}, ItemField{ItemSearchField::Ref, "v2012"},
                                ItemField{ItemSearchField::Actors, "mary"}, ItemField{ItemSearchField::Genre, "ic"}}) {
-        if (!onlyOperations.isEmpty())
+        if (items.rowCount() == 0)
             break;
         const auto value = [&](const ItemSearchRow& r) {
             switch (k.field) {
@@ -811,6 +906,7 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                   q.next();
                               }));
 
+    revenueReports(db, runs, results);
     return results;
 }
 
@@ -830,7 +926,7 @@ void print(const std::vector<Result>& results, const std::vector<Result>& small)
     for (size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
         if (r.medianMs < 0)
-            continue;
+            continue; // left out by --filter
         out << QStringLiteral("%1  %2  %3").arg(r.name, -width).arg(r.medianMs, 10, 'f', 2).arg(r.maxMs, 8, 'f', 2);
         if (i < small.size() && small[i].name == r.name)
             out << QStringLiteral("  %1  %2").arg(small[i].medianMs, 9, 'f', 2)
@@ -977,12 +1073,13 @@ int main(int argc, char** argv)
             scale = std::clamp(args[++i].toDouble(), 0.001, 1.0);
         else if (args[i] == QLatin1String("--compare") && i + 1 < args.size())
             compare = std::clamp(args[++i].toDouble(), 0.001, 1.0);
-        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
-            onlyOperations = args[++i];
+        else if (args[i] == QLatin1String("--filter") && i + 1 < args.size())
+            g_filter = args[++i];
         else if (args[i] == QLatin1String("--import") && i + 1 < args.size())
             importCount = std::max(1, args[++i].toInt());
         else {
-            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F] [--only TEXT] | --import N\n";
+            out << "usage: reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F] [--filter TEXT] "
+                   "| --import N\n";
             return 2;
         }
     }

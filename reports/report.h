@@ -35,9 +35,21 @@ struct Column {
     Align align = Align::Left;
 };
 
+// How a detail line is drawn: in bold, with a rule above or below it,
+// after a gap (the start of a section).
+struct LineStyle {
+    bool bold = false;
+    bool ruleAbove = false;
+    bool ruleBelow = false;
+    bool gapAbove = false;
+};
+
 struct Group {
     QList<Placed> header;        // empty: no header band
     QList<QStringList> rows;     // one text per column
+    QList<LineStyle> styles;     // by row; a row without one is plain
+
+    LineStyle style(int row) const { return styles.value(row); }
 };
 
 // A line of the body footer: "Total number of ...:" and its figure.

@@ -1,5 +1,7 @@
 #include "reports/reportlist.h"
 
+#include "reports/revenue.h"
+
 #include <stdexcept>
 
 namespace rk::reports {
@@ -7,7 +9,7 @@ namespace rk::reports {
 const QList<EntryInfo>& reportEntries()
 {
     static const QList<EntryInfo> entries = {
-        {Entry::Revenue, QStringLiteral("Revenue Report"), false, false},
+        {Entry::Revenue, QStringLiteral("Revenue Report"), false, true},
         {Entry::Overdue, QStringLiteral("Overdue Rentals"), false, true},
         {Entry::DueToday, QStringLiteral("Rentals due today"), false, true},
         {Entry::Top20, QStringLiteral("Top 20 Rental Items"), false, true},
@@ -17,16 +19,17 @@ const QList<EntryInfo>& reportEntries()
         {Entry::Members, QStringLiteral("Members List"), false, true},
         {Entry::RentalItems, QStringLiteral("Rental items"), false, true},
         {Entry::TodaysReservations, QStringLiteral("Today's Reservations"), false, true},
-        {Entry::SaleRevenue, QStringLiteral("Sale Revenue"), false, false},
+        {Entry::SaleRevenue, QStringLiteral("Sale Revenue"), false, true},
         {Entry::Debt, QStringLiteral("Customers with debt"), false, true},
         {Entry::Period, QStringLiteral("Rentals over period"), false, true},
-        {Entry::Prepaid, QStringLiteral("Prepaid Rental Sales"), false, false},
-        {Entry::Voided, QStringLiteral("Voided transactions by date voided"), false, false},
+        {Entry::Prepaid, QStringLiteral("Prepaid Rental Sales"), false, true},
+        {Entry::Voided, QStringLiteral("Voided transactions by date voided"), false, true},
         {Entry::Credit, QStringLiteral("Customers with credit on Account"), false, true},
         {Entry::MoviePerformance, QStringLiteral("Movie Performance over time"), false, true},
         {Entry::Renewals, QStringLiteral("Rental Renewal Report"), false, true},
-        {Entry::RevenueGraph, QStringLiteral("Revenue over time"), true, false},
-        {Entry::RentalsGraph, QStringLiteral("Rentals over time"), true, false},
+        {Entry::RevenueGraph, QStringLiteral("Revenue over time"), true, true},
+        {Entry::RentalsGraph, QStringLiteral("Rentals over time"), true, true},
+        {Entry::CashUp, QStringLiteral("Cash-up by payment and worker"), false, true},
     };
     return entries;
 }
@@ -48,10 +51,11 @@ std::optional<Report> entryReport(const ReportModule& module, Entry entry, int l
     case Entry::Credit: return module.customersWithCredit();
     case Entry::MoviePerformance: return module.moviePerformance();
     case Entry::Renewals: return module.renewals();
-    case Entry::Revenue:
-    case Entry::SaleRevenue:
-    case Entry::Prepaid:
-    case Entry::Voided:
+    case Entry::Revenue: return revenueSummary(module.session(), module.range());
+    case Entry::SaleRevenue: return salesRevenue(module.session(), module.range());
+    case Entry::Prepaid: return prepaidSales(module.session(), module.range());
+    case Entry::Voided: return voidedTransactions(module.session(), module.range());
+    case Entry::CashUp: return cashUp(module.session(), module.range());
     case Entry::RevenueGraph:
     case Entry::RentalsGraph: break;
     }

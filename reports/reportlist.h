@@ -1,6 +1,5 @@
 #pragma once
-// The report list of the Reports tab: its twenty entries in their fixed
-// order, which of them this build runs, the report behind each, and the
+// The report list of the Reports tab: its entries in their fixed order, which of them this build runs, the report behind each, and the
 // date ranges of the "Date Range" buttons.
 
 #include "reports/reportmodule.h"
@@ -15,9 +14,9 @@ namespace rk::reports {
 enum class Entry {
     Revenue, Overdue, DueToday, Top20, Products, Current, TodaysRentals, Members, RentalItems,
     TodaysReservations, SaleRevenue, Debt, Period, Prepaid, Voided, Credit, MoviePerformance, Renewals,
-    RevenueGraph, RentalsGraph
+    RevenueGraph, RentalsGraph, CashUp
 };
-inline constexpr int kEntryCount = 20;
+inline constexpr int kEntryCount = 21;
 
 struct EntryInfo {
     Entry entry;
@@ -26,10 +25,12 @@ struct EntryInfo {
     bool available = false; // a report of this build runs it
 };
 
-// The twenty entries in list order.
+// The entries in list order: the twenty of the report list, then the
+// cash-up.
 const QList<EntryInfo>& reportEntries();
 
-// The filled report of an available entry, nullopt for the others.
+// The filled report of an available entry, nullopt for the graphs (their
+// windows show them) and the entries without a report.
 // `lateDays` is the overdue report's lateness (0: everything overdue).
 std::optional<Report> entryReport(const ReportModule& module, Entry entry, int lateDays = 0);
 

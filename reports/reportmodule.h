@@ -40,6 +40,7 @@ public:
 
     void setRange(const ReportRange& range) { m_range = range; }
     const ReportRange& range() const { return m_range; }
+    const Session& session() const { return m_session; }
 
     // lateDays: only for RentalList::Late (0 lists everything overdue).
     Report rentalList(RentalList kind, int lateDays = 0) const;

@@ -1,5 +1,7 @@
 #include "reports/reportwindows.h"
 
+#include "reports/graphs/graphwindows.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -300,6 +302,9 @@ ReportsTab::ReportsTab(Session& session, std::function<Prompter&()> prompter, QW
         dialog.exec();
         return dialog.lateDays();
     };
+    m_openGraph = [this](Entry entry, const ReportRange& range) {
+        openGraph(m_session, entry == Entry::RentalsGraph, range, this);
+    };
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* range = new QGroupBox(tr("Date Range"), this);
@@ -349,7 +354,6 @@ ReportsTab::ReportsTab(Session& session, std::function<Prompter&()> prompter, QW
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (const EntryInfo& e : reportEntries()) {
         auto* item = new QListWidgetItem(entryIcon(e.graph), e.caption, m_list);
-        // The revenue reports and the graphs come with later work.
         if (!e.available)
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
@@ -400,6 +404,10 @@ void ReportsTab::run(int index)
     }
     m_module.setRange({m_from->date(), m_to->date()});
     const Entry entry = reportEntries()[index].entry;
+    if (entry == Entry::RevenueGraph || entry == Entry::RentalsGraph) {
+        m_openGraph(entry, m_module.range());
+        return;
+    }
     const int lateDays = entry == Entry::Overdue ? m_askLateness() : 0;
     if (const std::optional<Report> report = entryReport(m_module, entry, lateDays))
         m_output(*report);

@@ -135,6 +135,9 @@ public:
     // How the overdue report learns its lateness (by default the dialog).
     using LatenessAsk = std::function<int()>;
     void setLatenessAsk(LatenessAsk ask) { m_askLateness = std::move(ask); }
+    // Where a graph entry goes (by default its window, modal).
+    using GraphOpen = std::function<void(Entry, const ReportRange&)>;
+    void setGraphOpen(GraphOpen open) { m_openGraph = std::move(open); }
 
     QDateEdit* fromEdit() const { return m_from; }
     QDateEdit* toEdit() const { return m_to; }
@@ -153,6 +156,7 @@ private:
     ReportModule m_module;
     Output m_output;
     LatenessAsk m_askLateness;
+    GraphOpen m_openGraph;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QListWidget* m_list = nullptr;

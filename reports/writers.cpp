@@ -19,7 +19,7 @@ namespace {
 constexpr double kLeft = 0.25, kTop = 0.13, kWidth = 8.0, kHeight = 10.0, kPageFooterTop = 10.3;
 // Band heights.
 constexpr double kTitleBand = 0.45, kSubtitleBand = 0.3, kCaptionBand = 0.27, kGroupBand = 0.28,
-                 kDetailBand = 0.19, kFooterRule = 0.08, kFooterLine = 0.22;
+                 kDetailBand = 0.19, kFooterRule = 0.08, kFooterLine = 0.22, kGap = 0.12;
 // The group header's fill.
 const QColor kDarkBlue(0, 64, 128);
 
@@ -36,7 +36,8 @@ public:
     Pages(const Report& report, QPrinter& printer, QPainter& painter, const PageProgress& progress)
         : m_report(report), m_printer(printer), m_painter(painter), m_progress(progress),
           m_dpi(printer.resolution()), m_title(arial(24, true)), m_subtitle(arial(12, false)),
-          m_caption(arial(12, true)), m_detail(arial(10, false)), m_group(arial(12, true))
+          m_caption(arial(12, true)), m_detail(arial(10, false)), m_detailBold(arial(10, true)),
+          m_group(arial(12, true))
     {
     }
 
@@ -58,12 +59,14 @@ public:
                 groupHeader(g);
             if (m_report.captionsPerGroup)
                 captions();
-            for (const QStringList& row : g.rows) {
+            for (int i = 0; i < g.rows.size(); ++i) {
+                if (g.style(i).gapAbove && m_y > 0)
+                    m_y += kGap;
                 if (!fits(kDetailBand)) {
                     startPage(true);
                     captions();
                 }
-                detail(row);
+                detail(g.rows[i], g.style(i));
             }
         }
         if (!m_report.footer.isEmpty()) {
@@ -147,13 +150,17 @@ private:
         m_y += kGroupBand;
     }
 
-    void detail(const QStringList& row)
+    void detail(const QStringList& row, const LineStyle& style)
     {
+        if (style.ruleAbove)
+            rule(m_y + 0.01);
         for (int i = 0; i < m_report.columns.size() && i < row.size(); ++i) {
             const Column& c = m_report.columns[i];
-            text(c.left, m_y + 0.02, c.width, row[i], c.align, m_detail);
+            text(c.left, m_y + 0.02, c.width, row[i], c.align, style.bold ? m_detailBold : m_detail);
         }
         m_y += kDetailBand;
+        if (style.ruleBelow)
+            rule(m_y - 0.005);
     }
 
     void bodyFooter()
@@ -172,7 +179,7 @@ private:
     QPainter& m_painter;
     const PageProgress& m_progress;
     double m_dpi;
-    QFont m_title, m_subtitle, m_caption, m_detail, m_group;
+    QFont m_title, m_subtitle, m_caption, m_detail, m_detailBold, m_group;
     double m_y = 0; // inches from the top of the region
     int m_page = 0;
 };
@@ -251,15 +258,32 @@ QString reportHtml(const Report& r)
     if (!r.subtitle.isEmpty())
         h += QStringLiteral("<h2>%1</h2>\n").arg(r.subtitle.toHtmlEscaped());
     auto captions = [&] {
+        // A layout without captions has no caption row.
+        bool any = false;
+        for (const Column& c : r.columns)
+            any = any || !c.caption.isEmpty();
+        if (!any)
+            return QString();
         QString s = QStringLiteral("<tr>");
         for (const Column& c : r.columns)
             s += QStringLiteral("<th%1>%2</th>").arg(alignStyle(c.align), c.caption.toHtmlEscaped());
         return s + QStringLiteral("</tr>\n");
     };
-    auto detailTable = [&](const QList<QStringList>& rows) {
+    auto detailTable = [&](const Group& g) {
         QString s = QStringLiteral("<table class=\"detail\">\n") + captions();
-        for (const QStringList& row : rows) {
-            s += QStringLiteral("<tr>");
+        for (int n = 0; n < g.rows.size(); ++n) {
+            const QStringList& row = g.rows[n];
+            const LineStyle st = g.style(n);
+            QString css;
+            if (st.bold)
+                css += QStringLiteral("font-weight:bold;");
+            if (st.ruleAbove)
+                css += QStringLiteral("border-top:1px solid #000;");
+            if (st.ruleBelow)
+                css += QStringLiteral("border-bottom:1px solid #000;");
+            if (st.gapAbove)
+                css += QStringLiteral("height:2.2em;vertical-align:bottom;");
+            s += css.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr style=\"%1\">").arg(css);
             for (int i = 0; i < r.columns.size(); ++i)
                 s += QStringLiteral("<td%1>%2</td>").arg(alignStyle(r.columns[i].align), row.value(i).toHtmlEscaped());
             s += QStringLiteral("</tr>\n");
@@ -267,7 +291,7 @@ QString reportHtml(const Report& r)
         return s + QStringLiteral("</table>\n");
     };
     if (r.groups.isEmpty())
-        h += detailTable({});
+        h += detailTable(Group{});
     for (const Group& g : r.groups) {
         if (!g.header.isEmpty()) {
             h += QStringLiteral("<table class=\"group\"><tr>");
@@ -275,7 +299,7 @@ QString reportHtml(const Report& r)
                 h += QStringLiteral("<td%1>%2</td>").arg(alignStyle(p.align), p.text.toHtmlEscaped());
             h += QStringLiteral("</tr></table>\n");
         }
-        h += detailTable(g.rows);
+        h += detailTable(g);
     }
     if (!r.footer.isEmpty()) {
         h += QStringLiteral("<table class=\"footer\">\n");
@@ -299,10 +323,12 @@ QByteArray reportRtf(const Report& r)
         s += "\\pard\\qc\\fs24 " + rtfText(r.subtitle) + "\\par\n";
     // Every line of cells is a table row, a cell per column ending where
     // the next column starts.
-    auto line = [&](const QStringList& cells, const QByteArray& style, bool ruled = false) {
+    auto line = [&](const QStringList& cells, const QByteArray& style, bool ruled = false, bool ruledAbove = false) {
         QByteArray l = "\\trowd\\trgaph60";
         for (int i = 0; i < r.columns.size(); ++i) {
             const double right = i + 1 < r.columns.size() ? r.columns[i + 1].left : kWidth;
+            if (ruledAbove)
+                l += "\\clbrdrt\\brdrs\\brdrw10";
             if (ruled)
                 l += "\\clbrdrb\\brdrs\\brdrw10";
             l += "\\cellx" + twips(right);
@@ -330,8 +356,13 @@ QByteArray reportRtf(const Report& r)
         }
         if (r.captionsPerGroup)
             s += line(captionCells, captionStyle, true);
-        for (const QStringList& row : g.rows)
-            s += line(row, "\\fs20");
+        for (int n = 0; n < g.rows.size(); ++n) {
+            const LineStyle st = g.style(n);
+            QByteArray style = st.bold ? "\\b\\fs20" : "\\fs20";
+            if (st.gapAbove)
+                style += "\\sb170";
+            s += line(g.rows[n], style, st.ruleBelow, st.ruleAbove);
+        }
     }
     for (const FooterLine& f : r.footer)
         s += "\\trowd\\trgaph60\\cellx" + twips(3.5) + "\\cellx" + twips(5.2) + "\n\\pard\\intbl\\b\\fs24 "

@@ -84,8 +84,9 @@ TEST_F(ReportsTabTest, ListsTheEntriesInOrderAndRunsThem)
     EXPECT_EQ(tab.list()->item(0)->text(), QStringLiteral("Revenue Report"));
     EXPECT_EQ(tab.list()->item(11)->text(), QStringLiteral("Customers with debt"));
     EXPECT_EQ(tab.list()->item(19)->text(), QStringLiteral("Rentals over time"));
-    EXPECT_FALSE(tab.list()->item(0)->flags() & Qt::ItemIsEnabled);
-    EXPECT_TRUE(tab.list()->item(7)->flags() & Qt::ItemIsEnabled);
+    EXPECT_EQ(tab.list()->item(20)->text(), QStringLiteral("Cash-up by payment and worker"));
+    for (int i = 0; i < tab.list()->count(); ++i)
+        EXPECT_TRUE(tab.list()->item(i)->flags() & Qt::ItemIsEnabled) << i;
     EXPECT_TRUE(tab.rangeButton(RangeButton::Today)->isChecked());
     EXPECT_EQ(tab.fromEdit()->date(), QDate(2026, 1, 5));
 
@@ -108,8 +109,17 @@ TEST_F(ReportsTabTest, ListsTheEntriesInOrderAndRunsThem)
     ASSERT_FALSE(tab.list()->indexAt(empty).isValid());
     clickList(empty, true);
     EXPECT_EQ(output, QStringList({"Customers with Credit"}));
-    // A disabled entry runs nothing.
-    tab.run(0);
+    // The graph entries open their windows with the range.
+    std::vector<std::pair<Entry, ReportRange>> graphs;
+    tab.setGraphOpen([&](Entry e, const ReportRange& r) { graphs.push_back({e, r}); });
+    tab.run(18);
+    tab.run(19);
+    ASSERT_EQ(graphs.size(), 2u);
+    EXPECT_EQ(graphs[0].first, Entry::RevenueGraph);
+    EXPECT_EQ(graphs[1].first, Entry::RentalsGraph);
+    EXPECT_EQ(graphs[1].second.from, QDate(2026, 1, 5));
+    EXPECT_EQ(output.size(), 1);
+    tab.run(-1); // no entry: nothing
     EXPECT_EQ(output.size(), 1);
     EXPECT_TRUE(prompter.prompts().isEmpty());
 }

@@ -195,13 +195,16 @@ QStringList bandLines(const Report& r)
     QStringList lines{r.title};
     if (!r.subtitle.isEmpty())
         lines << r.subtitle;
-    if (!r.captionsPerGroup || r.groups.isEmpty())
-        lines << captions.join(QLatin1Char(' '));
+    // A layout without captions (the revenue summary, the voids) shows
+    // only the rule under them.
+    const QString captionLine = captions.join(QLatin1Char(' ')).trimmed();
+    if ((!r.captionsPerGroup || r.groups.isEmpty()) && !captionLine.isEmpty())
+        lines << captionLine;
     for (const Group& g : r.groups) {
         if (!g.header.isEmpty())
             lines << test::ReportStore::headerText(g);
         if (r.captionsPerGroup)
-            lines << captions.join(QLatin1Char(' '));
+            lines << captionLine;
         for (const QStringList& row : g.rows)
             lines << row.join(QLatin1Char(' ')).simplified();
     }
@@ -220,12 +223,18 @@ TEST_F(WritersTest, EveryReportWritesEveryBandInEachFormat)
     trans(7, 9, QDate(2026, 1, 2));
     line(7, 4, wallTime(QDate(2026, 1, 4), QTime(18, 0)));  // overdue
     line(7, 5, wallTime(QDate(2026, 1, 5), QTime(20, 0)));  // due tonight
+    exec("INSERT INTO PREPAID (PREPID, TRANSID, AMOUNT, PTS) VALUES (1, 6, 10, 5)");
+    exec("INSERT INTO SALES (TRANSREF, PRODID, QTY, SUBTOTAL, TOTAL, RENTALSALE, PRODUCT) "
+         "VALUES (6, 1, 2, 1, 1, 0, 'Candy')");
+    exec("INSERT INTO DELTRANS (DTID, DDATE, DWID, TRANSID, WID, TDATE, SUBSID, SUBTOTAL, TOTAL) "
+         "VALUES (1, '2026-01-05', 1, 3, 1, '2026-01-04', 8, 4, 4)");
+    exec("UPDATE TRANS SET CASH = TOTAL, TENDERED = TOTAL, WID = 1");
     ReportModule module(store.session());
     module.setRange({QDate(2026, 1, 1), QDate(2026, 1, 5)});
     int written = 0;
     for (const EntryInfo& e : reportEntries()) {
         const std::optional<Report> r = entryReport(module, e.entry, 0);
-        ASSERT_EQ(r.has_value(), e.available) << e.caption.toStdString();
+        ASSERT_EQ(r.has_value(), e.available && !e.graph) << e.caption.toStdString();
         if (!r)
             continue;
         SCOPED_TRACE(e.caption.toStdString());
@@ -255,7 +264,7 @@ TEST_F(WritersTest, EveryReportWritesEveryBandInEachFormat)
                 rtf << l.simplified();
         EXPECT_EQ(rtf, expected + QStringList{QStringLiteral("1/5/26")});
     }
-    EXPECT_EQ(written, 14);
+    EXPECT_EQ(written, 19);
 }
 
 } // namespace
