@@ -193,9 +193,9 @@ Report ReportModule::renewals() const
     l.groupKey = textOf(QStringLiteral("TRANSID"));
     l.groupHeader = {head("ID:", 0.05, 0.3, 0.85, textOf(QStringLiteral("ID"))),
                      head("Name:", 1.2, 0.6, 1.5, nameOf(QStringLiteral("FIRSTNAME"), QStringLiteral("LASTNAME"))),
-                     head("Trans #:", 3.35, 0.75, 0.55, textOf(QStringLiteral("TRANSID"))),
-                     head("Renewed on:", 4.65, 1.0, 1.05, shortDateOf(QStringLiteral("TDATE"))),
-                     head("Total:", 6.75, 0.52, 0.73, moneyOf(QStringLiteral("TOTAL"), kMoney), Align::Right)};
+                     head("Trans #:", 3.35, 0.75, 0.5, textOf(QStringLiteral("TRANSID"))),
+                     head("Renewed on:", 4.6, 1.12, 1.1, shortDateOf(QStringLiteral("TDATE"))),
+                     head("Total:", 6.85, 0.5, 0.65, moneyOf(QStringLiteral("TOTAL"), kMoney), Align::Right)};
     l.captionsPerGroup = true;
     // Renewal transactions dated inside the range, as the heading says.
     db::Query q(m_session.db,

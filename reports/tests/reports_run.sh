@@ -26,6 +26,11 @@ reports=(
   "Customers with c|credit|Customers with Credit"
   "Movie|performance|Movie Performance Report"
   "Rental Ren|renewals|Renewed Rentals Report"
+  "Revenue R|revenue|Revenue Summary"
+  "Sale|sale-revenue|Sales Revenue"
+  "Prepaid|prepaid|Prepaid Rental Sales Report"
+  "Voided|voided|Voided Transactions"
+  "Cash|cash-up|Cash-up by Payment and Worker"
 )
 
 start_demo
@@ -57,5 +62,13 @@ for r in "${reports[@]}"; do
   pdftoppm -png -r 60 -f 1 -l 1 "$work/$name.pdf" "$shots/$tag-page"
   n=$((n + 1))
 done
+# The two graphs open in windows of their own.
+for g in "Revenue o|revenue-graph" "Rentals over t|rentals-graph"; do
+  IFS='|' read -r find name <<<"$g"
+  pick "$find"; key Return
+  wait_active "Quorvane Chart Report"; sleep 0.8; shot "$n-$name"; key Escape
+  wait_active "Reel Keeper"
+  n=$((n + 1))
+done
 stop_app
-echo "every report to preview and PDF"
+echo "every report to preview and PDF, both graphs shown"
