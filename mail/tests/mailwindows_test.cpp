@@ -79,6 +79,7 @@ TEST_F(MailWindows, OverdueCommandSendsToTickedLinesThroughTheServer)
     CommandContext ctx{store.session(), nullptr, prompter};
 
     int barMaximum = -1, barValue = -1;
+    QList<int> barSeen; // values the window showed while the thread sent
     QStringList listed;
     whenModal<OverdueDaysDialog>([&](OverdueDaysDialog* d) {
         d->daysBox()->setValue(1);
@@ -86,6 +87,7 @@ TEST_F(MailWindows, OverdueCommandSendsToTickedLinesThroughTheServer)
             for (int i = 0; i < w->list()->topLevelItemCount(); ++i)
                 listed << w->list()->topLevelItem(i)->text(0) + '|' + w->list()->topLevelItem(i)->text(1);
             w->list()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+            QObject::connect(w->progressBar(), &QProgressBar::valueChanged, [&](int v) { barSeen << v; });
             w->sendButton()->click();
             EXPECT_FALSE(w->sendButton()->isEnabled());
             QObject::connect(w, &QDialog::finished, [&, w] {
@@ -100,6 +102,7 @@ TEST_F(MailWindows, OverdueCommandSendsToTickedLinesThroughTheServer)
     EXPECT_EQ(listed, QStringList({"M7|Ann Lee", "M8|Bob Ray"}));
     EXPECT_EQ(barMaximum, 2);
     EXPECT_EQ(barValue, 2);
+    EXPECT_EQ(barSeen, QList<int>({1, 2}));
     EXPECT_EQ(prompter.texts(), QStringList({"1 message sent."}));
     const QList<QJsonObject> got = smtp.messages();
     ASSERT_EQ(got.size(), 1);
@@ -115,6 +118,39 @@ TEST_F(MailWindows, OverdueCommandSendsToTickedLinesThroughTheServer)
     runCommand(registry, Command::OverdueMailSend, ctx);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(smtp.messages().size(), 1);
+}
+
+// A slow server: the window keeps answering while the thread sends, and
+// "&Cancel" stops the run after the message on its way.
+TEST_F(MailWindows, CancelWhileSendingStopsAfterTheCurrentMessage)
+{
+    LoopbackSmtp smtp;
+    ASSERT_TRUE(smtp.start(LoopbackSmtp::Mode::Plain, 0, 0.4)) << smtp.error().toStdString();
+    useServer(smtp);
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET EMAIL = 'm' || SUBSID || '@example.com'"));
+    ScriptedPrompter prompter;
+    const Selection sel{MailKind::Custom, 1, 1};
+    MailingListWindow w(store.session(), sel, withAddress(selectMembers(store.db(), sel, store.session().today())),
+                        &prompter);
+    ASSERT_EQ(w.list()->topLevelItemCount(), 5);
+    w.show();
+    QObject::connect(w.progressBar(), &QProgressBar::valueChanged, [&](int v) {
+        if (v == 1)
+            w.cancelButton()->click();
+    });
+    w.send();
+    QElapsedTimer t;
+    t.start();
+    while (w.isVisible() && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(w.isVisible());
+    const int received = int(smtp.messages().size());
+    EXPECT_GE(received, 1);
+    EXPECT_LT(received, 5);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(prompter.texts()[0], QStringLiteral("%1 messages sent.\nSending was stopped before the end of the list.")
+                                       .arg(received)
+                                       .replace(QStringLiteral("1 messages"), QStringLiteral("1 message")));
 }
 
 TEST_F(MailWindows, AWrongPasswordShowsErrorSendingMail)

@@ -7,7 +7,7 @@
 
 namespace rk::test {
 
-bool LoopbackSmtp::start(Mode mode, int port)
+bool LoopbackSmtp::start(Mode mode, int port, double delaySeconds)
 {
     const QString out = m_dir.filePath(QStringLiteral("messages"));
     QDir().mkpath(out);
@@ -32,6 +32,9 @@ bool LoopbackSmtp::start(Mode mode, int port)
     }
     if (port)
         args << QString::number(port);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SMTP_DATA_DELAY"), QString::number(delaySeconds));
+    m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
     QElapsedTimer since;

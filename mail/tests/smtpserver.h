@@ -16,9 +16,10 @@ public:
     static inline const QString kUser = QStringLiteral("clerk");
     static inline const QString kPassword = QStringLiteral("p\u00e4ss word 7");
 
-    // Starts the server; `port` 0 takes a free one. False (with the reason
-    // in error()) when it did not come up.
-    bool start(Mode mode, int port = 0);
+    // Starts the server; `port` 0 takes a free one; each message is held
+    // `delaySeconds` before the reply. False (with the reason in error())
+    // when it did not come up.
+    bool start(Mode mode, int port = 0, double delaySeconds = 0);
     ~LoopbackSmtp();
 
     int port() const { return m_port; }

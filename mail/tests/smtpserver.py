@@ -6,6 +6,7 @@ smtpserver.py OUTDIR MODE USER PASSWORD [CERT KEY] [PORT]
 Requires AUTH with USER and PASSWORD. A recipient whose address begins with
 "refuse" is refused with 550. Each message is written to OUTDIR as NNNN.json
 (envelope, the logged-in user, the parsed headers and the decoded body).
+SMTP_DATA_DELAY (seconds) holds each message that long before the reply.
 Prints "PORT n" once listening; ends when its standard input closes.
 """
 import asyncio
@@ -30,6 +31,7 @@ def main():
     if rest:
         port = int(rest[0])
     count = [0]
+    delay = float(os.environ.get("SMTP_DATA_DELAY", "0"))
 
     class Handler:
         async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
@@ -39,6 +41,8 @@ def main():
             return "250 OK"
 
         async def handle_DATA(self, server, session, envelope):
+            if delay:
+                await asyncio.sleep(delay)
             msg = email.message_from_bytes(envelope.content, policy=email.policy.default)
             sender = msg["from"].addresses[0] if msg["from"] else None
             count[0] += 1
