@@ -91,33 +91,42 @@ QString previewText(MailKind kind, const MailTemplate& t, const QDate& today, co
     return composeBody(t, sample);
 }
 
-QList<Member> selectMembers(const db::Database& db, const Selection& s, const QDate& today)
+QString selectionStatement(MailKind kind)
 {
     const QString columns = QStringLiteral("S.SUBSID, S.ID, S.FIRSTNAME, S.LASTNAME, S.EMAIL, S.ACCBAL");
-    QString sql;
-    switch (s.kind) {
+    switch (kind) {
     case MailKind::Overdue:
         // The open lines come from the (RETURNED, DUEDATE) index; each
         // member once.
-        sql = QStringLiteral("SELECT %1 FROM (SELECT DISTINCT T.SUBSID FROM FILMLOG F "
-                             "JOIN TRANS T ON T.TRANSID = F.TRANSID "
-                             "WHERE F.RETURNED = 0 AND F.DUEDATE <= :cutoff) L "
-                             "JOIN SUBSCRIBERS S ON S.SUBSID = L.SUBSID ORDER BY S.SUBSID")
-                  .arg(columns);
-        break;
+        return QStringLiteral("SELECT %1 FROM (SELECT DISTINCT T.SUBSID FROM FILMLOG F "
+                              "JOIN TRANS T ON T.TRANSID = F.TRANSID "
+                              "WHERE F.RETURNED = 0 AND F.DUEDATE <= :cutoff) L "
+                              "JOIN SUBSCRIBERS S ON S.SUBSID = L.SUBSID ORDER BY S.SUBSID")
+            .arg(columns);
     case MailKind::Account:
-        sql = QStringLiteral("SELECT %1 FROM SUBSCRIBERS S WHERE S.ACCBAL < 0 ORDER BY S.SUBSID").arg(columns);
-        break;
+        return QStringLiteral("SELECT %1 FROM SUBSCRIBERS S WHERE S.ACCBAL < 0 ORDER BY S.SUBSID").arg(columns);
     case MailKind::Custom:
-        sql = QStringLiteral("SELECT %1 FROM SUBSCRIBERS S ORDER BY S.SUBSID").arg(columns);
         break;
     case MailKind::Birthday:
-        sql = QStringLiteral("SELECT %1 FROM SUBSCRIBERS S WHERE EXTRACT(MONTH FROM S.DOB) = :month "
-                             "ORDER BY S.SUBSID")
-                  .arg(columns);
-        break;
+        return QStringLiteral("SELECT %1 FROM SUBSCRIBERS S WHERE EXTRACT(MONTH FROM S.DOB) = :month "
+                              "ORDER BY S.SUBSID")
+            .arg(columns);
     }
-    db::Query q(db, sql);
+    return QStringLiteral("SELECT %1 FROM SUBSCRIBERS S ORDER BY S.SUBSID").arg(columns);
+}
+
+QString overdueTitlesStatement()
+{
+    return QStringLiteral("SELECT I.TITLE, F.DUEDATE FROM TRANS T "
+                          "JOIN FILMLOG F ON F.TRANSID = T.TRANSID "
+                          "JOIN INVENTORY I ON I.FILMID = F.FILMID "
+                          "WHERE T.SUBSID = :subs AND F.RETURNED = 0 AND F.DUEDATE <= :cutoff "
+                          "ORDER BY I.TITLE");
+}
+
+QList<Member> selectMembers(const db::Database& db, const Selection& s, const QDate& today)
+{
+    db::Query q(db, selectionStatement(s.kind));
     if (s.kind == MailKind::Overdue)
         q.bind(QStringLiteral("cutoff"), overdueCutoff(today, s.overdueDays));
     if (s.kind == MailKind::Birthday)
@@ -168,11 +177,7 @@ QString memberPart(const db::Database& db, const Selection& s, const Member& m, 
         return {};
     // The same cut-off as the selection, so a member selected is never sent
     // a notice without titles.
-    db::Query q(db, QStringLiteral("SELECT I.TITLE, F.DUEDATE FROM TRANS T "
-                                   "JOIN FILMLOG F ON F.TRANSID = T.TRANSID "
-                                   "JOIN INVENTORY I ON I.FILMID = F.FILMID "
-                                   "WHERE T.SUBSID = :subs AND F.RETURNED = 0 AND F.DUEDATE <= :cutoff "
-                                   "ORDER BY I.TITLE"));
+    db::Query q(db, overdueTitlesStatement());
     q.bind(QStringLiteral("subs"), m.subsId).bind(QStringLiteral("cutoff"), overdueCutoff(today, s.overdueDays)).exec();
     QString part;
     while (q.next())

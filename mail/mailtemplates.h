@@ -58,6 +58,10 @@ struct Member {
 // included). Overdue: members with an unreturned line whose due moment plus
 // N days is at or before today's midnight.
 QList<Member> selectMembers(const db::Database& db, const Selection& s, const QDate& today);
+// The statements behind selectMembers and the overdue part (their plans are
+// tested).
+QString selectionStatement(MailKind kind);
+QString overdueTitlesStatement();
 // The warning when a selection has no rows.
 QString noMembersWarning(MailKind kind);
 // The members listed for sending: those whose address is not blank.

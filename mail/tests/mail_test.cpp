@@ -75,6 +75,16 @@ TEST_F(MailSelection, EachKindSelectsItsMembers)
     EXPECT_EQ(noMembersWarning(MailKind::Custom), "There are no customers!");
 }
 
+TEST_F(MailSelection, OverdueStatementsReadThroughIndexes)
+{
+    for (const QString& sql : {selectionStatement(MailKind::Overdue), overdueTitlesStatement()}) {
+        const QString plan = db::Query(store.db(), sql).plan();
+        SCOPED_TRACE(plan.toStdString());
+        EXPECT_FALSE(plan.contains(QStringLiteral("FILMLOG NATURAL")));
+        EXPECT_FALSE(plan.contains(QStringLiteral("TRANS NATURAL")));
+    }
+}
+
 TEST_F(MailSelection, MemberPartsListTheirOwnTitlesAndBalance)
 {
     const QList<Member> all = selectMembers(store.db(), {MailKind::Custom, 1, 1}, QDate(2026, 1, 5));
