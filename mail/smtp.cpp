@@ -1,12 +1,29 @@
 #include "mail/smtp.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <QSysInfo>
 #include <curl/curl.h>
 #include <cstring>
 
 namespace rk::mail {
 
 namespace {
+
+// A host name or address as a URL may carry it; anything else is refused
+// before libcurl sees it.
+bool isHostName(const QString& host)
+{
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$|^[0-9A-Fa-f:.]+$"));
+    return host.size() <= 253 && form.match(host).hasMatch();
+}
+
+// The name this computer gives itself in EHLO.
+QString ehloName()
+{
+    const QString name = QSysInfo::machineHostName();
+    return isHostName(name) && !name.contains(QLatin1Char(':')) ? name : QStringLiteral("localhost");
+}
 
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -47,12 +64,14 @@ struct SmtpConnection::Impl {
         curl_easy_reset(curl);
         const bool implicitTls = server.port == 465;
         const QByteArray url =
-            QStringLiteral("%1://%2:%3").arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"))
+            QStringLiteral("%1://%2:%3/%4").arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"))
                 .arg(server.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.host + QLatin1Char(']')
                                                               : server.host)
                 .arg(server.port)
+                .arg(ehloName())
                 .toUtf8();
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -113,6 +132,8 @@ SmtpResult SmtpConnection::logOn()
         return {false, QStringLiteral("libcurl could not be started")};
     if (d->server.host.isEmpty())
         return {false, QStringLiteral("No mail server is set")};
+    if (!isHostName(d->server.host))
+        return {false, QStringLiteral("The mail server's name is not valid: ") + d->server.host};
     if (d->server.passwordUnreadable)
         return {false, QStringLiteral("The mail password was saved on another computer; enter it again in the options")};
     d->setCommon();

@@ -238,6 +238,11 @@ TEST_F(MailSending, AWrongPasswordOrNoServerSendsNothing)
     MailServer none = serverFor(smtp);
     none.port = 1; // nothing listens there
     EXPECT_TRUE(sendMails(none, QStringLiteral("store@example.com"), mails, {}).logOnFailed);
+    MailServer odd = serverFor(smtp);
+    odd.host = QStringLiteral("127.0.0.1/x?y");
+    const MailRunResult refused = sendMails(odd, QStringLiteral("store@example.com"), mails, {});
+    EXPECT_TRUE(refused.logOnFailed);
+    EXPECT_TRUE(refused.logOnReason.startsWith("The mail server's name is not valid"));
     EXPECT_TRUE(smtp.messages().isEmpty());
 }
 
