@@ -5,7 +5,9 @@
 # typed there is stored sealed), the overdue template is looked at, and
 # E-mail > Overdue emails > Send... sends to the store's late members. The
 # messages the server received are counted against the late members with an
-# address in the store. Screenshots go to the folder given as the second
+# address in the store. Then account status notices with one address the
+# server refuses (the failure list), and a wrong password ("Error sending
+# mail!", nothing sent). Screenshots go to the folder given as the second
 # argument.
 # Usage: mail_run.sh PATH-TO-reelkeeper SCREENSHOT-FOLDER
 set -u
@@ -38,7 +40,7 @@ key Tab; typ "clerk"
 key Tab; typ "Counter-Pass 9"
 shot 01-email-setup
 key Return
-back_to "Reel Keeper" options
+wait_active "Reel Keeper"
 
 [ "$(sql "SELECT SERVERNAME || ':' || PORT || ':' || USERNAME FROM PDATA")" = "127.0.0.1:$port:clerk" ] ||
   fail "server settings: $(sql "SELECT SERVERNAME, PORT, USERNAME FROM PDATA")"
@@ -65,15 +67,46 @@ wait_active "Mailing list"; shot 04-mailing-list
 key alt+s
 wait_active "Quorvane"; shot 05-sent
 key Return
-back_to "Reel Keeper" sent
+wait_active "Reel Keeper"
 
 received="$(ls "$mail_dir"/*.json 2>/dev/null | wc -l)"
 [ "$received" = "$expected" ] || fail "$received messages received, $expected late members with an address"
 grep -q '"auth": "clerk"' "$mail_dir/0001.json" || fail "the message was not sent logged in"
 grep -q 'Overdue rentals' "$mail_dir/0001.json" || fail "subject: $(cat "$mail_dir/0001.json")"
 
+# ---- Account status notices; the server refuses one member's address ----
+owing="SELECT COUNT(*) FROM SUBSCRIBERS WHERE ACCBAL < 0 AND TRIM(COALESCE(EMAIL, '')) <> ''"
+[ "$(sql "$owing")" -gt 1 ] || fail "the demonstration store has too few members in debt with an address"
+sql "UPDATE SUBSCRIBERS SET EMAIL = 'refuse.' || EMAIL WHERE SUBSID = (SELECT MIN(SUBSID) FROM SUBSCRIBERS WHERE ACCBAL < 0 AND TRIM(COALESCE(EMAIL, '')) <> ''); COMMIT" >/dev/null
+before="$(ls "$mail_dir"/*.json | wc -l)"
+accounts="$(sql "$owing")"
+key alt+m; key a; key s
+wait_active "Mailing list"; shot 06-account-list
+key alt+s
+wait_active "Quorvane"; shot 07-one-refused
+key Return
+wait_active "Reel Keeper"
+after="$(ls "$mail_dir"/*.json | wc -l)"
+[ $((after - before)) = $((accounts - 1)) ] || fail "$((after - before)) account notices received, $((accounts - 1)) expected"
+grep -q "not sent: 550" "$work/out.log" || fail "the refusal is not in the log"
+
+# ---- A wrong password: nothing is sent ----
+key ctrl+o
+wait_active "Options"
+key alt+e; key alt+o
+key Tab; key Tab; key Tab; typ "wrong"
+key Return
+wait_active "Reel Keeper"
+key alt+m; key c; key s
+wait_active "Mailing list"
+key alt+s
+wait_active "Quorvane"; shot 08-error-sending
+key Return
+wait_active "Reel Keeper"
+[ "$(ls "$mail_dir"/*.json | wc -l)" = "$after" ] || fail "a message went out with a wrong password"
+
 stop_app
 exec 3>&-
 wait "$smtp_pid"
 grep -q 'Counter-Pass' "$work/out.log" && fail "the password is in the program's output"
-echo "$received overdue notices sent through the loopback server; screenshots in $shots"
+echo "$received overdue notices and $((after - before)) account notices (one refused) sent through the loopback server, none with a wrong password; screenshots in $shots"
