@@ -53,6 +53,19 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user)
 
 } // namespace
 
+bool requiresTls(const MailServer& server)
+{
+    if (server.port == 465)
+        return true;
+    if (server.user.isEmpty())
+        return false;
+    const QString host = server.host.toLower();
+    static const QRegularExpression loopbackV4(QStringLiteral("^127\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
+    const bool onThisComputer = host == QLatin1String("localhost") || host == QLatin1String("::1") ||
+                                loopbackV4.match(host).hasMatch();
+    return !onThisComputer;
+}
+
 struct SmtpConnection::Impl {
     MailServer server;
     CURL* curl = nullptr;
@@ -72,7 +85,7 @@ struct SmtpConnection::Impl {
                 .toUtf8();
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(implicitTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(requiresTls(server) ? CURLUSESSL_ALL : CURLUSESSL_TRY));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!server.caFile.isEmpty())

@@ -1,7 +1,9 @@
 #pragma once
 // SMTP through libcurl: one connection for a run of messages. Port 465
 // speaks TLS from the start; any other port upgrades with STARTTLS when
-// the server offers it. Certificates are checked. The password goes to
+// the server offers it, and must when a password would otherwise cross the
+// network in clear (a log-in to a server not on this computer).
+// Certificates are checked. The password goes to
 // libcurl alone: it is never logged, and the server's replies kept for
 // failure reasons are only what the server sent.
 
@@ -17,6 +19,10 @@ struct SmtpResult {
     bool ok = false;
     QString reason; // the server's reply, or libcurl's account of the failure
 };
+
+// Whether the connection must be encrypted: TLS from the start, or a log-in
+// to a server that is not on this computer.
+bool requiresTls(const MailServer& server);
 
 class SmtpConnection {
 public:

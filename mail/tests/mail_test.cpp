@@ -7,6 +7,7 @@
 
 #include "mail/mailrun.h"
 #include "mail/mime.h"
+#include "mail/smtp.h"
 #include "options/options.h"
 #include "testsupport/scriptedprompter.h"
 
@@ -244,6 +245,24 @@ TEST_F(MailSending, AWrongPasswordOrNoServerSendsNothing)
     EXPECT_TRUE(refused.logOnFailed);
     EXPECT_TRUE(refused.logOnReason.startsWith("The mail server's name is not valid"));
     EXPECT_TRUE(smtp.messages().isEmpty());
+}
+
+TEST(MailTransport, APasswordCrossesTheNetworkOnlyEncrypted)
+{
+    struct Case { const char* host; int port; const char* user; bool tls; };
+    const Case cases[] = {
+        {"smtp.example.com", 587, "clerk", true},  {"192.0.2.7", 25, "clerk", true},
+        {"smtp.example.com", 25, "", false},       {"smtp.example.com", 465, "", true},
+        {"127.0.0.1", 2525, "clerk", false},       {"localhost", 25, "clerk", false},
+        {"::1", 25, "clerk", false},
+    };
+    for (const Case& c : cases) {
+        MailServer s;
+        s.host = QString::fromLatin1(c.host);
+        s.port = c.port;
+        s.user = QString::fromLatin1(c.user);
+        EXPECT_EQ(requiresTls(s), c.tls) << c.host << ":" << c.port << " " << c.user;
+    }
 }
 
 TEST(MailMime, HeaderValuesStayOnOneLine)
