@@ -57,6 +57,10 @@ void widenPasswordColumns(const Database& db)
         if (len >= 0 && len < 255)
             run(db, QStringLiteral("ALTER TABLE %1 ALTER COLUMN PASSWORD TYPE VARCHAR(255)").arg(table));
     }
+    // The mail password is kept sealed, which takes more room than clear text.
+    const int pass = columnLength(db, QStringLiteral("PDATA"), QStringLiteral("PASS"));
+    if (pass >= 0 && pass < 600)
+        run(db, QStringLiteral("ALTER TABLE PDATA ALTER COLUMN PASS TYPE VARCHAR(600)"));
 }
 
 // Money columns of older stores held two decimals; line taxes are kept to

@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "db/setuprows.h"
 #include "pos/devicetests.h"
+#include "mail/mailserver.h"
 
 #include <QLocale>
 
@@ -66,6 +67,7 @@ OptionsForm OptionsEditor::load(const QStringList& installedPrinters) const
     f.serialPorts = s.serialPorts;
     f.polParallel = f.devices.polPortType == 1;
     f.drwParallel = f.devices.drwPortType == 1;
+    f.mailPasswordSaved = rk::mail::hasStoredPassword(m_session.db);
     return f;
 }
 
@@ -115,6 +117,18 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter, Box* refused)
     s.printReceipts = f.printReceipts;
     s.serialPorts = f.serialPorts;
 
+    // A new mail password is sealed before anything is written.
+    std::optional<QString> sealedPassword;
+    if (!f.mailPassword.isEmpty() && !f.devices.userName.trimmed().isEmpty()) {
+        try {
+            sealedPassword = rk::mail::sealSecret(f.mailPassword, rk::mail::keyFileFor(m_session.settingsFile));
+        } catch (const std::exception& e) {
+            prompter.detailedMessage(rk::kCaptionSmallV, QStringLiteral("The mail password could not be saved."),
+                                     QString::fromStdString(e.what()), rk::Icon::Warning);
+            return refuse(Box::None);
+        }
+    }
+
     // CLOSDAYS, PDATA and SETUP in one transaction: all or nothing.
     const db::Database& db = m_session.db;
     {
@@ -155,6 +169,7 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter, Box* refused)
         p.bind(QStringLiteral("pd1"), d.polDefault1.left(20)).bind(QStringLiteral("pd2"), d.polDefault2.left(20));
         p.bind(QStringLiteral("tname"), d.tname).bind(QStringLiteral("email"), d.email);
         p.exec();
+        rk::mail::postMailServer(db, d.serverName, d.port, d.userName, sealedPassword);
         db::postSetupRows(db, s);
         tx.commit();
     }

@@ -39,6 +39,9 @@ struct OptionsForm {
     rk::pos::DeviceSettings devices;
     // Device paths chosen for serial port numbers (settings store).
     QMap<int, QString> serialPorts;
+    // The mail server's password as typed; empty keeps the one saved.
+    QString mailPassword;
+    bool mailPasswordSaved = false;
 };
 
 // The texts a new store's SETUP rows are seeded with ("Store name not set",

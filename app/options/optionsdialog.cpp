@@ -294,6 +294,23 @@ OptionsDialog::OptionsDialog(rk::Session& session, rk::Prompter& prompter, QWidg
     localForm->addRow(tr("Store Name:"), m_mailStoreName);
     localForm->addRow(tr("E-Mail Address"), m_mailAddress);
     mailLayout->addWidget(local);
+    // The mail server the notices to members are sent through.
+    auto* connection = new QGroupBox(tr("C&onnection"), mail);
+    auto* connectionForm = new QFormLayout(connection);
+    m_mailServer = new QLineEdit(connection);
+    m_mailServer->setMaxLength(100);
+    m_mailPort = new QSpinBox(connection);
+    m_mailPort->setRange(1, 65535);
+    m_mailUser = new QLineEdit(connection);
+    m_mailUser->setMaxLength(50);
+    m_mailPassword = new QLineEdit(connection);
+    m_mailPassword->setMaxLength(100);
+    m_mailPassword->setEchoMode(QLineEdit::Password);
+    connectionForm->addRow(tr("Server:"), m_mailServer);
+    connectionForm->addRow(tr("Port:"), m_mailPort);
+    connectionForm->addRow(tr("User Name:"), m_mailUser);
+    connectionForm->addRow(tr("Password:"), m_mailPassword);
+    mailLayout->addWidget(connection);
     mailLayout->addStretch(1);
     m_tabs->addTab(mail, tr("&Email Setup"));
 
@@ -463,6 +480,12 @@ void OptionsDialog::fill(const OptionsForm& f)
     m_drwConnected->setChecked(d.drwConnected);
     m_mailStoreName->setText(d.tname);
     m_mailAddress->setText(d.email);
+    m_mailServer->setText(d.serverName);
+    m_mailPort->setValue(d.port > 0 && d.port <= 65535 ? d.port : 25);
+    m_mailUser->setText(d.userName);
+    // The saved password is never put back into the box.
+    m_mailPassword->clear();
+    m_mailPassword->setPlaceholderText(f.mailPasswordSaved ? tr("(saved; type a new one to replace it)") : QString());
     m_feedLines->setText(f.feedLinesText);
 }
 
@@ -519,6 +542,10 @@ void OptionsDialog::collect(OptionsForm& f) const
     d.drwConnected = m_drwConnected->isChecked();
     d.tname = m_mailStoreName->text();
     d.email = m_mailAddress->text();
+    d.serverName = m_mailServer->text();
+    d.port = m_mailPort->value();
+    d.userName = m_mailUser->text();
+    f.mailPassword = m_mailPassword->text();
     f.feedLinesText = m_feedLines->text();
 }
 

@@ -46,6 +46,11 @@ public:
     QSpinBox* drwPortBox() const { return m_drwPort; }
     QComboBox* polParityBox() const { return m_polParity; }
     QComboBox* polStopBox() const { return m_polStop; }
+    // The mail server of the "&Email Setup" page.
+    QLineEdit* mailServerEdit() const { return m_mailServer; }
+    QSpinBox* mailPortBox() const { return m_mailPort; }
+    QLineEdit* mailUserEdit() const { return m_mailUser; }
+    QLineEdit* mailPasswordEdit() const { return m_mailPassword; }
 
     void accept() override;
 
@@ -99,6 +104,8 @@ private:
     QMap<int, QString> m_serialPorts;
     // E-mail.
     QLineEdit *m_mailStoreName, *m_mailAddress;
+    QLineEdit *m_mailServer, *m_mailUser, *m_mailPassword;
+    QSpinBox* m_mailPort;
     // Return times (indexed by weekday - 1).
     std::array<QTimeEdit*, 7> m_returnBefore{};
     // Values without a visible control.

@@ -368,3 +368,38 @@ TEST_F(OptionsFixture, RefusedOkGoesToTheBox)
 }
 
 } // namespace
+
+// The mail server on "&Email Setup": written on OK; the saved password never
+// comes back into its box, and an empty box keeps it.
+TEST_F(OptionsFixture, MailConnectionIsSavedAndThePasswordNeverShown)
+{
+    {
+        rk::app::OptionsDialog dialog(store.session(), prompter);
+        EXPECT_TRUE(dialog.mailPasswordEdit()->placeholderText().isEmpty());
+        EXPECT_EQ(dialog.mailPasswordEdit()->echoMode(), QLineEdit::Password);
+        dialog.mailServerEdit()->setText(QStringLiteral("smtp.example.com"));
+        dialog.mailPortBox()->setValue(587);
+        dialog.mailUserEdit()->setText(QStringLiteral("clerk"));
+        dialog.mailPasswordEdit()->setText(QStringLiteral("Typed-Secret-1"));
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << prompter.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT SERVERNAME || ':' || PORT || ':' || USERNAME FROM PDATA")).toString(),
+              QStringLiteral("smtp.example.com:587:clerk"));
+    const QString sealed = store.scalar(QStringLiteral("SELECT PASS FROM PDATA")).toString();
+    EXPECT_TRUE(sealed.startsWith(QStringLiteral("sb1:")));
+
+    rk::app::OptionsDialog again(store.session(), prompter);
+    EXPECT_EQ(again.mailServerEdit()->text(), QStringLiteral("smtp.example.com"));
+    EXPECT_EQ(again.mailPortBox()->value(), 587);
+    EXPECT_TRUE(again.mailPasswordEdit()->text().isEmpty());
+    EXPECT_FALSE(again.mailPasswordEdit()->placeholderText().isEmpty());
+    again.accept();
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT PASS FROM PDATA")).toString(), sealed);
+
+    // No user name: no password is kept.
+    rk::app::OptionsDialog third(store.session(), prompter);
+    third.mailUserEdit()->clear();
+    third.accept();
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT PASS FROM PDATA")).toString(), QString());
+}

@@ -76,7 +76,7 @@ TEST(Schema, TablesAndColumnTypes)
         {"PREPAID", "AMOUNT", "NUMERIC(18,4)"},        {"RENEWALS", "NEWDUE", "TIMESTAMP"},
         {"DELTRANS", "DWID", "INTEGER"},               {"DELDETAIL", "RENTALSALE", "SMALLINT"},
         {"CLOSDAYS", "START", "VARCHAR(10)"},          {"CLOSDAYS", "RETSUN", "TIME"},
-        {"PDATA", "DRWCONTSTR", "VARCHAR(30)"},        {"PDATA", "PASS", "VARCHAR(100)"},
+        {"PDATA", "DRWCONTSTR", "VARCHAR(30)"},        {"PDATA", "PASS", "VARCHAR(600)"},
         {"OFFERS", "OFFER6THUR", "SMALLINT"},          {"OFFERS", "OFFER2AMOUNT", "NUMERIC(18,4)"},
         {"SETUP", "STR", "VARCHAR(100)"},              {"MAIL", "INTRODUCTION", "BLOB TEXT"},
         {"BARCODE", "YPOS", "DOUBLE PRECISION"},       {"IMPTEMP", "40", "VARCHAR(250)"},

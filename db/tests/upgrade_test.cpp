@@ -30,7 +30,7 @@ void buildOldStore(const db::Database& db)
         "CREATE TABLE RESERVATIONS (RESID INTEGER NOT NULL PRIMARY KEY, CUSTID INTEGER, FILMID INTEGER, RENTALDATE DATE)",
         "CREATE TABLE POINTS (SUBSID INTEGER, PTS INTEGER)",
         "CREATE TABLE CLOSDAYS (SUN SMALLINT, MON SMALLINT, \"START\" VARCHAR(10), ENDD VARCHAR(10))",
-        "CREATE TABLE PDATA (POLPORTTYPE INTEGER, POLDATA INTEGER NOT NULL)",
+        "CREATE TABLE PDATA (POLPORTTYPE INTEGER, POLDATA INTEGER NOT NULL, PASS VARCHAR(100))",
         "CREATE TABLE OFFERS (OFFER1DAYS INTEGER NOT NULL)",
         "CREATE TABLE SETUP (SID SMALLINT NOT NULL, STR VARCHAR(100), INTT INTEGER)",
         "CREATE GENERATOR GEN_TRANS_ID",
@@ -178,6 +178,8 @@ TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
 
     // Room for password hashes.
     db::execDirect(db, QStringLiteral("UPDATE WORKERS SET PASSWORD = '%1'").arg(QString(200, QLatin1Char('x'))));
+    // ... and for the sealed mail password.
+    db::execDirect(db, QStringLiteral("UPDATE PDATA SET PASS = '%1'").arg(QString(600, QLatin1Char('x'))));
 }
 
 TEST(Upgrade, SecondRunChangesNothing)
