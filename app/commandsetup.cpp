@@ -1,4 +1,5 @@
 #include "app/staff/staffcommands.h"
+#include "backup/backupcommands.h"
 #include "catalogue/categories/categorycommands.h"
 #include "catalogue/members/membercommands.h"
 #include "catalogue/products/productcommands.h"
@@ -84,6 +85,7 @@ rk::CommandRegistry allCommands()
     rk::transactions::registerTransactionCommands(r);
     rk::pos::registerDeviceCommands(r);
     rk::exchange::registerExchangeCommands(r);
+    rk::backup::registerBackupCommands(r);
     rk::reports::registerReportCommands(r);
     installWindowHooks();
     return r;
