@@ -26,6 +26,7 @@
 #include "desk/renewal/renewalcommands.h"
 #include "desk/renewal/renewalwindow.h"
 #include "exchange/exchangecommands.h"
+#include "photos/photocapturedialog.h"
 #include "pos/devicecommands.h"
 #include "reports/reportwindows.h"
 
@@ -48,6 +49,7 @@ void installWindowHooks()
     member.currentRentals = rk::rental::showCurrentRentals;
     member.history = rk::history::showMemberHistory;
     member.ledger = openLedger;
+    member.capture = rk::photos::capturePhoto;
     rk::catalogue::setMemberWindowHooks(member);
 
     rk::rental::RentalWindowHooks rental = rk::rental::rentalWindowHooks();
