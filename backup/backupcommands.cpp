@@ -63,7 +63,7 @@ FileChoice defaultFileChoice()
 {
     FileChoice c;
     c.backupFile = [](QWidget* parent) {
-        QFileDialog dialog(parent, QObject::tr("Backup"), QString(), QObject::tr("back up file(*.bck)"));
+        QFileDialog dialog(parent, QObject::tr("Backup"), QDir::homePath(), QObject::tr("back up file(*.bck)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("bck"));
         // The overwrite question is asked by the command itself.
@@ -73,7 +73,7 @@ FileChoice defaultFileChoice()
                                                                                        : QString();
     };
     c.restoreFile = [](QWidget* parent) {
-        QFileDialog dialog(parent, QObject::tr("Restore"), QString(), QObject::tr("Backup File (*.bck)"));
+        QFileDialog dialog(parent, QObject::tr("Restore"), QDir::homePath(), QObject::tr("Backup File (*.bck)"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontUseNativeDialog);

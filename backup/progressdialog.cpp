@@ -24,6 +24,7 @@ ProgressDialog::ProgressDialog(QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &ProgressDialog::reject);
 
     auto* line = new QHBoxLayout;
+    line->setSpacing(1);
     line->addStretch();
     line->addWidget(m_percent);
     line->addWidget(completed);

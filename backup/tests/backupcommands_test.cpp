@@ -12,6 +12,7 @@
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -194,6 +195,8 @@ TEST(ProgressDialogTest, ShowsThePercentageAndCancelStops)
         completed = completed || l->text() == QStringLiteral("% completed");
     EXPECT_TRUE(completed);
     EXPECT_EQ(rk::test::keyboardFaults(&dialog, false), QStringList());
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(SCREENSHOT_DIR "/progress-window.png")));
     dialog.cancelButton()->click();
     EXPECT_FALSE(dialog.step(40));
     EXPECT_FALSE(dialog.isVisible());

@@ -8,6 +8,7 @@
 #include "testsupport/scriptedprompter.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -80,6 +81,10 @@ TEST_F(CaptureTest, WithoutACameraTheWindowSaysSoAndCapturesNothing)
         EXPECT_EQ(dialog.preview()->text(), QStringLiteral("No camera was found on this computer."));
         EXPECT_FALSE(dialog.captureButton()->isEnabled());
         EXPECT_EQ(rk::test::keyboardFaults(&dialog), QStringList());
+        if (stored == -1) {
+            QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+            EXPECT_TRUE(dialog.grab().save(QStringLiteral(SCREENSHOT_DIR "/capture-no-camera.png")));
+        }
         dialog.reject();
         EXPECT_EQ(session.settings.captureDriver, stored);
     }
