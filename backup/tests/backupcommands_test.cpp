@@ -6,13 +6,16 @@
 #include "backup/backupcommands.h"
 #include "backup/progressdialog.h"
 #include "backup/restore.h"
+#include "db/maintenance.h"
 #include "db/query.h"
 #include "db/upgrade.h"
 #include "testsupport/keyboardrules.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -126,6 +129,28 @@ TEST_F(BackupCommandTest, BackupAsksBeforeReplacingAFileAndReconnectsAfterwards)
     EXPECT_TRUE(inspectBackup(chosen).ok());
     EXPECT_GT(QFileInfo(chosen).size(), first.size() / 2);
     EXPECT_EQ(reopened, 2);
+}
+
+TEST_F(BackupCommandTest, CancelInTheProgressWindowLeavesNoFileAndStillReconnects)
+{
+    chosen = out.filePath(QStringLiteral("cancelled.bck"));
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ProgressDialog*>(w); p && p->isVisible()) {
+                EXPECT_EQ(p->windowTitle(), QStringLiteral("Backing up"));
+                p->cancelButton()->click();
+                clicked = true;
+            }
+    });
+    run(runBackup);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_FALSE(QFileInfo::exists(partialName(chosen)));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(db::backupState(store.session().db), db::BackupState::Normal);
+    EXPECT_EQ(count(store.session().db, QStringLiteral("SUBSID = 900001")), 1);
 }
 
 TEST_F(BackupCommandTest, RestoreSwapsTheStoreReconnectsAndAsksForTheLoginButNotWhileAnotherCounterWorks)
