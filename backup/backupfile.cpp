@@ -109,9 +109,17 @@ class BackupLock {
 public:
     explicit BackupLock(const db::Database& db) : m_db(db)
     {
-        if (db::backupState(db) != db::BackupState::Normal)
-            throw BackupError(QStringLiteral("A backup of the store is being made at another counter. Try again when "
-                                             "it has finished."));
+        if (db::backupState(db) != db::BackupState::Normal) {
+            // Held while another counter is attached: its backup is running.
+            // Held with no one else attached: left by a backup that never
+            // finished (the program ended during the copy); ended here, or
+            // every change would go on piling up in the delta file.
+            if (db::otherAttachments(db) > 0)
+                throw BackupError(QStringLiteral("A backup of the store is being made at another counter. Try again "
+                                                 "when it has finished."));
+            qWarning("The store was left under a backup lock; ending it");
+            db::endBackupLock(db);
+        }
         db::beginBackupLock(db);
         m_held = true;
     }

@@ -204,14 +204,30 @@ TEST_F(BackupTest, CancelledOrFailedBackupLeavesNoArchiveAndAnOlderOneUntouched)
     EXPECT_EQ(db::backupState(store.db()), db::BackupState::Normal);
 
     // A backup already under way at another counter is not disturbed.
-    db::beginBackupLock(store.db());
-    EXPECT_THROW(writeBackup(store.db(), store.path(), pictures, archive()), BackupError);
+    {
+        auto other = store.secondCounter();
+        db::beginBackupLock(other->database());
+        EXPECT_THROW(writeBackup(store.db(), store.path(), pictures, archive()), BackupError);
+        EXPECT_EQ(db::backupState(store.db()), db::BackupState::Locked);
+        // That counter ends without finishing its backup: the lock stays.
+    }
     EXPECT_EQ(db::backupState(store.db()), db::BackupState::Locked);
-    db::endBackupLock(store.db());
+    addMember(store.db(), 500);
 
-    // Completed, it replaces the older one.
+    // Completed, it replaces the older one; the lock left behind is ended
+    // first and what was written under it is in the copy.
     EXPECT_EQ(writeBackup(store.db(), store.path(), pictures, archive()), BackupOutcome::Done);
+    EXPECT_EQ(db::backupState(store.db()), db::BackupState::Normal);
     EXPECT_TRUE(inspectBackup(archive()).ok());
+    EXPECT_EQ(prepareRestore(archive(), store.path(), pictures), QString());
+    db::ConnectionParams params;
+    params.databasePath = restoringName(store.path());
+    {
+        db::Connection c(QStringLiteral("restored"));
+        c.open(params);
+        EXPECT_EQ(backupMembers(c.database()), 21);
+    }
+    discardPrepared(store.path(), pictures);
 }
 
 TEST_F(BackupTest, RestoreBringsBackTheOldRowsAndKeepsTheReplacedStore)
