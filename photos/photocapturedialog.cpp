@@ -4,6 +4,8 @@
 #include "widgets/widgetprompter.h"
 
 #include <QCamera>
+#include <QCameraDevice>
+#include <QCameraFormat>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,7 +110,21 @@ void PhotoCaptureDialog::openCamera(int index)
         m_status->setText(QStringLiteral("This camera is no longer connected."));
         return;
     }
-    m_camera = std::make_unique<QCamera>(devices.at(index));
+    const QCameraDevice& device = devices.at(index);
+    m_camera = std::make_unique<QCamera>(device);
+    // About 15 frames a second at the size nearest to 640 x 480.
+    QCameraFormat best;
+    for (const QCameraFormat& f : device.videoFormats()) {
+        if (f.minFrameRate() > 15 || f.maxFrameRate() < 15)
+            continue;
+        const auto distance = [](const QCameraFormat& c) {
+            return qAbs(c.resolution().width() * c.resolution().height() - 640 * 480);
+        };
+        if (best.isNull() || distance(f) < distance(best))
+            best = f;
+    }
+    if (!best.isNull())
+        m_camera->setCameraFormat(best);
     connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& text) {
         m_status->setText(QStringLiteral("The camera cannot be used: %1").arg(text));
     });
