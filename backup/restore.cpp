@@ -1,6 +1,7 @@
 #include "backup/restore.h"
 #include "db/error.h"
 #include "db/maintenance.h"
+#include "db/query.h"
 #include "db/upgrade.h"
 
 #include <QDir>
@@ -221,9 +222,19 @@ QString validate(const QString& archivePath, const QString& file)
         p.databasePath = file;
         db::Connection c(QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         c.open(p);
-        if (db::upgradeSchema(c.database()) == db::UpgradeResult::TablesUnreadable)
-            return QStringLiteral("The backup file %1 does not hold a store of this program. Nothing was restored.")
+        // A store of this program, of any age, has at least these tables.
+        const QString foreign =
+            QStringLiteral("The backup file %1 does not hold a store of this program. Nothing was restored.")
                 .arg(shown(archivePath));
+        {
+            db::Query q(c.database(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
+                                                     "('SUBSCRIBERS', 'INVENTORY', 'TRANS', 'FILMLOG', 'WORKERS')"));
+            q.exec();
+            if (!q.next() || q.value(0).toInt() != 5)
+                return foreign;
+        }
+        if (db::upgradeSchema(c.database()) == db::UpgradeResult::TablesUnreadable)
+            return foreign;
         c.close();
     } catch (const db::Error& e) {
         return damaged + QStringLiteral("\n\n") + e.detail();

@@ -6,6 +6,7 @@
 #include "backup/backupfile.h"
 #include "backup/restore.h"
 #include "db/demo.h"
+#include "db/engine.h"
 #include "db/maintenance.h"
 #include "db/query.h"
 #include "testsupport/teststore.h"
@@ -306,6 +307,13 @@ TEST_F(BackupTest, ForeignDamagedOrEscapingArchivesAreRefusedAndTheStoreStaysUnt
     add("text as database", {{dbName, "SELECT * FROM nothing;"}}, QStringLiteral("does not hold a store database"));
     add("two databases", {{dbName, goodBytes}, {QStringLiteral("OTHER.FDB"), goodBytes}},
         QStringLiteral("more than one store database"));
+    {
+        // A sound Firebird database of some other program.
+        const QString other = rk::test::newStorePath(QStringLiteral("foreign"));
+        db::createDatabase(other, QStringLiteral("SYSDBA"), QStringLiteral("x"));
+        add("foreign database", {{dbName, readFile(other)}}, QStringLiteral("does not hold a store of this program"));
+        QFile::remove(other);
+    }
     add("truncated database", {{dbName, truncated}}, QStringLiteral("is damaged"));
     add("garbled database", {{dbName, garbled}}, QStringLiteral("is damaged"));
     {
