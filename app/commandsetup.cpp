@@ -1,4 +1,5 @@
 #include "app/staff/staffcommands.h"
+#include "backup/backupcommands.h"
 #include "catalogue/categories/categorycommands.h"
 #include "catalogue/members/membercommands.h"
 #include "catalogue/products/productcommands.h"
@@ -26,6 +27,7 @@
 #include "desk/renewal/renewalwindow.h"
 #include "exchange/exchangecommands.h"
 #include "mail/mailcommands.h"
+#include "photos/photocapturedialog.h"
 #include "pos/devicecommands.h"
 #include "reports/reportwindows.h"
 
@@ -48,6 +50,7 @@ void installWindowHooks()
     member.currentRentals = rk::rental::showCurrentRentals;
     member.history = rk::history::showMemberHistory;
     member.ledger = openLedger;
+    member.capture = rk::photos::capturePhoto;
     rk::catalogue::setMemberWindowHooks(member);
 
     rk::rental::RentalWindowHooks rental = rk::rental::rentalWindowHooks();
@@ -85,6 +88,7 @@ rk::CommandRegistry allCommands()
     rk::transactions::registerTransactionCommands(r);
     rk::pos::registerDeviceCommands(r);
     rk::exchange::registerExchangeCommands(r);
+    rk::backup::registerBackupCommands(r);
     rk::reports::registerReportCommands(r);
     rk::mail::registerMailCommands(r);
     installWindowHooks();

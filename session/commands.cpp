@@ -11,6 +11,7 @@ std::optional<RightCheck> rightFor(Command c)
     const QString rentalScreen = QStringLiteral("You do not have rights to rental screen!");
     switch (c) {
     case Command::Options:
+    case Command::Restore:
         return RightCheck{Right::ProgOptions, QStringLiteral("You do not have rights to access options!")};
     case Command::Workers:
         return RightCheck{Right::ModUsers, QStringLiteral("You do not have rights to access workers!")};

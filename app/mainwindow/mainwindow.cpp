@@ -6,6 +6,7 @@
 #include "app/mainwindow/helpwindow.h"
 #include "app/mainwindow/storechoicedialog.h"
 #include "app/startup/paths.h"
+#include "backup/backupcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,10 +54,27 @@ MainWindow::MainWindow(rk::CommandRegistry registry, QWidget* parent)
     buildMenus();
     buildPage();
     refreshEnabled();
+
+    // The backup and the restore work on this window's connection.
+    rk::backup::StoreAccess store;
+    store.params = [this] { return m_connection.params(); };
+    store.close = [this] {
+        m_session.db = db::Database();
+        m_connection.close();
+    };
+    store.reopen = [this] { return reopenStore(); };
+    store.login = [this] {
+        if (runLogin())
+            return true;
+        close();
+        return false;
+    };
+    rk::backup::setStoreAccess(this, std::move(store));
 }
 
 MainWindow::~MainWindow()
 {
+    rk::backup::clearStoreAccess(this);
     m_session.db = db::Database();
 }
 
@@ -363,6 +381,7 @@ bool MainWindow::startUp()
     if (m_terminating)
         return false;
 
+    m_choice = choice;
     StoreOpener opener(*m_activePrompter, m_connection, m_session);
     if (!opener.open(m_session.dataDir, choice, m_params)) {
         close();
@@ -378,6 +397,18 @@ bool MainWindow::startUp()
     m_pole = std::make_unique<rk::pos::SerialPoleDisplay>(m_session, *m_activePrompter);
     m_pole->showIdle();
     return true;
+}
+
+bool MainWindow::reopenStore()
+{
+    m_session.db = db::Database();
+    m_connection.close();
+    StoreOpener opener(*m_activePrompter, m_connection, m_session);
+    const bool ok = opener.open(m_session.dataDir, m_choice, m_params);
+    // Every window shows the store as it is now.
+    for (int t = 0; ok && t <= int(rk::Table::Barcode); ++t)
+        m_session.changed(rk::Table(t));
+    return ok;
 }
 
 bool MainWindow::runLogin()

@@ -72,6 +72,9 @@ private:
     void addButton(QWidget* owner, class QLayout* layout, const QString& caption, rk::Command c, bool large);
     void refreshEnabled();
     bool runLogin();
+    // Closes the connection and opens the chosen store again with the
+    // start-up checks (after a backup or restore).
+    bool reopenStore();
     void editAction(const char* slot);
     void updateDateBand();
 
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<rk::pos::SerialPoleDisplay> m_pole;
     LoginRunner m_login;
     StoreChooser m_chooseStore;
+    StoreChoice m_choice = StoreChoice::Data;
     std::map<rk::Command, QAction*> m_actions;
     QList<QPair<QPushButton*, rk::Command>> m_buttons;
     QWidget* m_pages = nullptr;

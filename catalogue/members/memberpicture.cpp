@@ -24,7 +24,13 @@ QString memberPictureFile(const QString& picFile, const QString& picturesDir)
 
 QString capturedPictureFile(const QString& picturesDir, const QString& memberId)
 {
-    return picturesDir + QStringLiteral("cust") + memberId.trimmed() + QStringLiteral(".bmp");
+    // The ID is typed at the counter: a separator in it would lead the file
+    // out of the picture folder ("cust" before it keeps ".." from being a
+    // name of its own).
+    QString id = memberId.trimmed();
+    id.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    id.remove(QChar(0));
+    return picturesDir + QStringLiteral("cust") + id + QStringLiteral(".bmp");
 }
 
 } // namespace rk::catalogue

@@ -11,7 +11,7 @@ namespace rk::catalogue {
 QString memberPictureFile(const QString& picFile, const QString& picturesDir);
 
 // Where a captured picture of the member is saved: picture folder + "cust"
-// + trimmed ID + ".bmp".
+// + trimmed ID + ".bmp" (a '/' or '\' in the ID written as '_').
 QString capturedPictureFile(const QString& picturesDir, const QString& memberId);
 
 // The file filter of "&Edit Picture...".

@@ -19,6 +19,7 @@ struct Gate {
 
 const Gate kGates[] = {
     {Command::Options, Right::ProgOptions, "You do not have rights to access options!"},
+    {Command::Restore, Right::ProgOptions, "You do not have rights to access options!"},
     {Command::Workers, Right::ModUsers, "You do not have rights to access workers!"},
     {Command::RentalCategories, Right::ModUsers, "You do not have rights to access rental categories!"},
     {Command::Rent, Right::Rent, "You do not have rights to rental screen!"},

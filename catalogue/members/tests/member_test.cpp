@@ -383,6 +383,10 @@ TEST(MemberPicture, FoundItselfOrByNameInThePictureFolder)
     EXPECT_EQ(memberPictureFile(QStringLiteral("C:\\Store\\pics\\"), pics), QString());
     EXPECT_EQ(memberPictureFile(QString(), pics), QString());
     EXPECT_EQ(rk::catalogue::capturedPictureFile(pics, QStringLiteral(" 00042 ")), pics + QStringLiteral("cust00042.bmp"));
+    // An ID is typed at the counter: it never leads the file out of the folder.
+    EXPECT_EQ(rk::catalogue::capturedPictureFile(pics, QStringLiteral("../../etc/x")),
+              pics + QStringLiteral("cust.._.._etc_x.bmp"));
+    EXPECT_EQ(rk::catalogue::capturedPictureFile(pics, QStringLiteral("..\\up")), pics + QStringLiteral("cust.._up.bmp"));
 }
 
 // A store written by the previous program keeps Windows-1252 bytes in

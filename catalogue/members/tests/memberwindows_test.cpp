@@ -6,6 +6,7 @@
 #include "catalogue/members/memberwindow.h"
 
 #include "db/query.h"
+#include "photos/photocapturedialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+#include <QVideoSink>
+#include <cstring>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -215,4 +221,73 @@ TEST(MemberWindow, ModifyChecksTheAccountsRightThenShowsTheNewBalance)
     EXPECT_EQ(ledgerOpened, 1);
     EXPECT_EQ(window.balanceLabel()->text(), QStringLiteral("-7.25"));
     rk::catalogue::setMemberWindowHooks({});
+}
+
+// "Ca&pture..." through the real capture window, a frame fed to it as a
+// camera delivers one: the member window shows the saved bitmap and "&Ok"
+// keeps its name. The screenshot goes to <build>/screenshots/photos/.
+TEST(MemberWindow, CapturedPhotoIsShownAndItsFileKept)
+{
+    TestStore store;
+    ScriptedPrompter prompter;
+    addMember(store, 42, QStringLiteral("00042"), QStringLiteral("12.5"), QStringLiteral("Rowan"));
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET LASTNAME = 'Ashdown' WHERE SUBSID = 42"));
+
+    // The frame: a head and shoulders on a light background.
+    QImage frame(320, 240, QImage::Format_ARGB32);
+    frame.fill(QColor(200, 220, 240));
+    {
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 60, 120));
+        p.drawEllipse(QPoint(160, 250), 110, 80);
+        p.setBrush(QColor(230, 190, 160));
+        p.drawEllipse(QPoint(160, 110), 55, 70);
+        p.setBrush(QColor(90, 60, 30));
+        p.drawChord(QRect(105, 35, 110, 90), 0, 180 * 16);
+    }
+    auto hooks = rk::catalogue::memberWindowHooks();
+    const auto saved = hooks;
+    QString asked;
+    hooks.capture = [&](rk::Session& session, const QString& file, QWidget* parent) {
+        asked = file;
+        rk::photos::PhotoCaptureDialog dialog(session, prompter, file, parent);
+        dialog.show();
+        QVideoFrame video(QVideoFrameFormat(frame.size(), QVideoFrameFormat::Format_BGRA8888));
+        EXPECT_TRUE(video.map(QVideoFrame::WriteOnly));
+        for (int y = 0; y < frame.height(); ++y)
+            std::memcpy(video.bits(0) + y * video.bytesPerLine(0), frame.constScanLine(y), size_t(frame.width() * 4));
+        video.unmap();
+        dialog.videoSink()->setVideoFrame(video);
+        dialog.captureButton()->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    rk::catalogue::setMemberWindowHooks(hooks);
+
+    const Member m = *MemberStore(store.session()).find(42);
+    MemberWindow window(store.session(), prompter, m, MemberMode::Existing);
+    window.show();
+    EXPECT_EQ(window.pictureLabel()->text(), QStringLiteral("(No picture)"));
+    ASSERT_TRUE(window.captureButton()->isEnabled());
+    window.captureButton()->click();
+    rk::catalogue::setMemberWindowHooks(saved);
+
+    const QString file = store.session().picturesDir + QStringLiteral("cust00042.bmp");
+    EXPECT_EQ(asked, file);
+    EXPECT_EQ(window.shownPicture(), file);
+    const QImage shown = window.pictureLabel()->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull());
+    // The face's colour in the middle of the box, the background in its corner.
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() * 110 / 240), QColor(230, 190, 160));
+    EXPECT_EQ(shown.pixelColor(3, shown.height() / 4), QColor(200, 220, 240));
+
+    const QString shots = QStringLiteral(SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(shots + QStringLiteral("/member-window-photo.png")));
+
+    window.okButton()->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.member().picFile, file);
 }
