@@ -7,8 +7,16 @@
 #include "session/session.h"
 #include "db/connection.h"
 
+#include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
+
+// A text in a test's failure message reads as the text.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace rk::test {
 

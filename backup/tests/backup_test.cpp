@@ -19,12 +19,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Texts in failures read as texts.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 #include <archive.h>
 #include <archive_entry.h>
 

@@ -24,12 +24,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Texts in failures read as texts.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace rk::backup;
 using rk::Answer;
 using rk::test::ScriptedPrompter;

@@ -13,11 +13,6 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace rk::test {
 
 class MailStore : public ::testing::Test {

@@ -11,12 +11,6 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace rk::test {
 
 class ReportStore : public ::testing::Test {
