@@ -25,6 +25,7 @@
 #include "desk/renewal/renewalcommands.h"
 #include "desk/renewal/renewalwindow.h"
 #include "exchange/exchangecommands.h"
+#include "labels/labelcommands.h"
 #include "pos/devicecommands.h"
 #include "reports/reportwindows.h"
 
@@ -85,6 +86,7 @@ rk::CommandRegistry allCommands()
     rk::pos::registerDeviceCommands(r);
     rk::exchange::registerExchangeCommands(r);
     rk::reports::registerReportCommands(r);
+    rk::labels::registerLabelCommands(r);
     installWindowHooks();
     return r;
 }
