@@ -135,7 +135,7 @@ QStringList tableStatements()
     s << QStringLiteral(
         "CREATE TABLE BARCODE (TYPE VARCHAR(20), ALIGNMENT INTEGER DEFAULT 0, FONTSIZE INTEGER DEFAULT 8, "
         "INFOSHOW INTEGER DEFAULT 0, VISIBLE SMALLINT DEFAULT 1, BOLD SMALLINT DEFAULT 0, HEIGHT INTEGER DEFAULT 0, "
-        "LABELHEIGHT INTEGER DEFAULT 0, YPOS DOUBLE PRECISION DEFAULT 0)");
+        "LABELHEIGHT DOUBLE PRECISION DEFAULT 0, YPOS DOUBLE PRECISION DEFAULT 0)");
 
     QStringList cols;
     for (int i = 1; i <= 40; ++i)
@@ -314,9 +314,9 @@ void insertSeedRows(const Database& db)
     // (store name, location, reference, title), all 8 point and centred:
     // the label sheet's standard layout (labels/labeldesign.h), the bars
     // 0.42 inch from the label's top and 39 design pixels (0.41 inch) high.
-    struct BarRow { const char* type; int align, fontsize, infoshow, visible, bold, height, labelheight; double ypos; };
+    struct BarRow { const char* type; int align, fontsize, infoshow, visible, bold, height; double labelheight, ypos; };
     const BarRow bars[] = {
-        {"BARCODE", 1, 0, 0, 1, 0, 39, 1, 0.42},
+        {"BARCODE", 1, 0, 0, 1, 0, 39, 1.1, 0.42},
         {"INFO1", 1, 8, 0, 1, 0, 0, 0, 0.16},
         {"INFO2", 1, 8, 1, 1, 0, 0, 0, 0.29},
         {"INFO3", 1, 8, 2, 1, 0, 0, 0, 0.83},

@@ -330,6 +330,7 @@ LabelSetupWindow::LabelSetupWindow(Session& session, QWidget* parent, Prompter* 
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     m_pages = new QTabWidget(this);
+    m_pages->setUsesScrollButtons(false);
     left->addWidget(m_pages);
 
     auto* barPage = new QWidget(m_pages);

@@ -110,6 +110,7 @@ TEST(LabelSetupWindow, AFieldThatIsNotANumberIsRefusedAndNothingIsWritten)
     LabelSetupWindow window(store.session(), nullptr, &prompter);
     EXPECT_EQ(window.windowTitle(), "Setup Barcode");
     EXPECT_EQ(window.barTopEdit()->text(), "0.42");
+    EXPECT_EQ(window.labelHeightEdit()->text(), "1.1");
     EXPECT_EQ(window.info(3).show->currentText(), "Title/Name");
 
     window.barTopEdit()->setText(QStringLiteral("0.5"));   // a good change before the bad field
@@ -133,11 +134,13 @@ TEST(LabelSetupWindow, AFieldThatIsNotANumberIsRefusedAndNothingIsWritten)
         b.edit->setText(kept);
     }
 
+    window.labelHeightEdit()->setText(QStringLiteral("1.25"));
     window.okButton()->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     store.reopen();
     const LabelDesign saved = loadLabelDesign(store.db());
     EXPECT_DOUBLE_EQ(saved.barcode.top, 0.5);
+    EXPECT_DOUBLE_EQ(saved.barcode.labelHeight, 1.25);
     EXPECT_TRUE(saved.info[0].bold);
     EXPECT_FALSE(saved.info[1].bold);
     EXPECT_EQ(saved.info[3].show, InfoShow::Title);
