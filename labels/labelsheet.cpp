@@ -41,23 +41,49 @@ std::optional<NumberedRef> splitReference(const QString& ref)
 
 } // namespace
 
+namespace {
+
+// One prepared look-up, run for each reference of a list.
+class ItemFinder {
+public:
+    explicit ItemFinder(const db::Database& db)
+        : m_query(db, QStringLiteral("SELECT FIRST 1 REF, TITLE, LOCATION FROM INVENTORY "
+                                     "WHERE LOWER(REF) = LOWER(:ref) ORDER BY FILMID"))
+    {
+    }
+    std::optional<LabelItem> find(const QString& ref)
+    {
+        m_query.bind(QStringLiteral("ref"), ref.trimmed()).exec();
+        std::optional<LabelItem> item;
+        if (m_query.next())
+            item = LabelItem{m_query.text(QStringLiteral("REF")), m_query.text(QStringLiteral("TITLE")),
+                             m_query.text(QStringLiteral("LOCATION"))};
+        m_query.close();
+        return item;
+    }
+
+private:
+    db::Query m_query;
+};
+
+} // namespace
+
 std::optional<LabelItem> findLabelItem(const db::Database& db, const QString& ref)
 {
-    db::Query q(db, QStringLiteral("SELECT FIRST 1 REF, TITLE, LOCATION FROM INVENTORY WHERE LOWER(REF) = LOWER(:ref) "
-                                   "ORDER BY FILMID"));
-    q.bind(QStringLiteral("ref"), ref.trimmed()).exec();
-    if (!q.next())
-        return std::nullopt;
-    return LabelItem{q.text(QStringLiteral("REF")), q.text(QStringLiteral("TITLE")),
-                     q.text(QStringLiteral("LOCATION"))};
+    return ItemFinder(db).find(ref);
 }
 
 QList<LabelText> itemLabels(const db::Database& db, const QString& storeName, const QStringList& refs)
 {
     QList<LabelItem> items;
-    for (const QString& ref : refs)
-        if (const std::optional<LabelItem> item = findLabelItem(db, ref))
-            items.append(*item);
+    {
+        db::Transaction t(db); // one read of the whole list
+        ItemFinder finder(db);
+        for (const QString& ref : refs)
+            if (const std::optional<LabelItem> item = finder.find(ref))
+                items.append(*item);
+        t.commit();
+    }
     std::stable_sort(items.begin(), items.end(), [](const LabelItem& a, const LabelItem& b) {
         return a.title < b.title;
     });
@@ -78,6 +104,17 @@ QList<LabelText> checkedLabels(QList<LabelText> labels, Prompter& prompter)
         prompter.message(kLabelsCaption,
                          QStringLiteral("These references cannot be written as barcodes; their labels have no bars: %1")
                              .arg(bad.join(QStringLiteral(", "))),
+                         Icon::Warning);
+    QStringList wide;
+    for (const LabelText& l : labels) {
+        const Code39 symbol = code39(l.barValue);
+        if (symbol.ok() && symbol.modules * kModuleWidth > kLabelWidth && !wide.contains(l.barValue))
+            wide.append(l.barValue);
+    }
+    if (!wide.isEmpty())
+        prompter.message(kLabelsCaption,
+                         QStringLiteral("These barcodes are wider than a label and run into the next one: %1")
+                             .arg(wide.join(QStringLiteral(", "))),
                          Icon::Warning);
     return labels;
 }
@@ -133,12 +170,15 @@ QList<LabelText> consecutiveLabels(const db::Database& db, const QString& storeN
                                    bool onlyInStore)
 {
     QList<LabelText> labels;
+    db::Transaction t(db); // one read of the whole run
+    ItemFinder finder(db);
     for (const QString& ref : refs) {
-        if (const std::optional<LabelItem> item = findLabelItem(db, ref))
+        if (const std::optional<LabelItem> item = finder.find(ref))
             labels.append(labelOf(storeName, *item));
         else if (!onlyInStore)
             labels.append({storeName, QString(), ref, ref, QString()});
     }
+    t.commit();
     return labels;
 }
 

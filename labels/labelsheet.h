@@ -41,7 +41,7 @@ inline const QString kNoItemFound = QStringLiteral("No item found in database");
 // The labels to print: none found tells "No item found in database"
 // (caption "Quorvane", information) and gives an empty list; bar values
 // without a Code 39 form are named in a warning (their labels print
-// without bars). Throws db::Error.
+// without bars), and so are bar values whose symbol is wider than a label.
 QList<LabelText> checkedLabels(QList<LabelText> labels, Prompter& prompter);
 
 // The references from `start` to `end`: a common beginning followed by a

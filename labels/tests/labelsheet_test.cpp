@@ -10,6 +10,7 @@
 #include "testsupport/teststore.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -151,6 +152,33 @@ TEST(LabelSheet, EveryBarcodeDecodesToItsReferenceAndTheTextsSitWhereTheLayoutPu
     EXPECT_EQ(decodedBarcodes(pdf, dir.path()),
               (QStringList{"G/55#a", "V000120", "ZZ-9", "dvd-Mx.7b"}));
 
+    // On the 300 dpi page the bars of V000120 (ten characters of 13 modules
+    // less one) are 1.29 inch wide, centred on the label, and run from
+    // 0.42 inch below the label's top for 39 design pixels.
+    const QImage page(dir.filePath(QStringLiteral("page-1.png")));
+    ASSERT_FALSE(page.isNull());
+    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    const double dpi = 300;
+    const double centreX = (kRegionLeft + kLabelCentres[1]) * dpi;
+    const int midY = int((kRegionTop + 0.6) * dpi);
+    int first = -1, last = -1;
+    for (int x = int(centreX - kLabelWidth / 2 * dpi); x < int(centreX + kLabelWidth / 2 * dpi); ++x)
+        if (dark(x, midY)) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(last + 1 - first, 129 * 0.01 * dpi, 3);
+    EXPECT_NEAR((first + last + 1) / 2.0, centreX, 3);
+    int top = midY, bottom = midY;
+    while (dark(first + 1, top - 1))
+        --top;
+    while (dark(first + 1, bottom + 1))
+        ++bottom;
+    EXPECT_NEAR(top, (kRegionTop + 0.42) * dpi, 2);
+    EXPECT_NEAR(bottom + 1 - top, 39 / kPixelsPerInch * dpi, 2);
+
     const QList<Word> words = pdfWords(pdf);
     // The second label of the first row (Brazil): store name, location,
     // readable reference and title, each centred on the label's centre line.
@@ -177,7 +205,7 @@ TEST(LabelSheet, EveryBarcodeDecodesToItsReferenceAndTheTextsSitWhereTheLayoutPu
     EXPECT_EQ(storeNames, 4);
 }
 
-TEST(LabelSheet, BarsAreTenthsOfAnInchNarrowAndTwiceThatWide)
+TEST(LabelSheet, NarrowElementsAreOneModuleAndWideOnesTwo)
 {
     const Code39 c = code39(QStringLiteral("Ab"));
     ASSERT_TRUE(c.ok()) << c.error.toStdString();
@@ -228,7 +256,7 @@ TEST(LabelSheet, PagesHoldTwentySevenLabelsAndFollowTheStoredDesign)
     EXPECT_EQ(decodedBarcodes(pdf, dir.path()), expected);
 }
 
-TEST(LabelSheet, NoLabelsWhenNoneOfTheItemsIsLeft)
+TEST(LabelSheet, NoLabelsWhenNoItemIsLeftAndAWarningForBarsThatCannotPrintWell)
 {
     TestStore store;
     addItem(store, 1, QStringLiteral("A1"), QStringLiteral("Alien"), QString());
@@ -237,6 +265,15 @@ TEST(LabelSheet, NoLabelsWhenNoneOfTheItemsIsLeft)
     ScriptedPrompter prompter;
     EXPECT_TRUE(checkedLabels(itemLabels(store.db(), QStringLiteral("S"), refs), prompter).isEmpty());
     EXPECT_EQ(prompter.last().brief(), "Quorvane|No item found in database");
+
+    // Labels that print, but not as they should, are named first.
+    prompter.clear();
+    const QList<LabelText> odd = {{"S", "", "Caf\u00e9", "", ""}, {"S", "", "lower-case-is-twice-as-wide", "", ""},
+                                  {"S", "", "A1", "", ""}};
+    EXPECT_EQ(checkedLabels(odd, prompter).size(), 3);
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{"These references cannot be written as barcodes; their labels have no bars: Caf\u00e9",
+                           "These barcodes are wider than a label and run into the next one: lower-case-is-twice-as-wide"}));
 }
 
 TEST(LabelSheet, ARunOfReferencesKeepsItsBeginningAndItsNumberWidth)
