@@ -47,6 +47,17 @@ QComboBox* choiceBox(const QStringList& items, QWidget* parent)
     return box;
 }
 
+// A list line, in reference order ignoring letter case.
+class RefLine : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int c = text(0).compare(other.text(0), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : text(0) < other.text(0);
+    }
+};
+
 } // namespace
 
 // ---- Output ----------------------------------------------------------------
@@ -191,7 +202,7 @@ void LabelItemsWindow::addReference(const QString& text)
             m_prompter.message(kCaption, kItemAlreadyAdded, Icon::Warning);
             return;
         }
-    auto* line = new QTreeWidgetItem({item->ref, item->title});
+    auto* line = new RefLine(QStringList{item->ref, item->title});
     m_list->addTopLevelItem(line);
     m_list->setCurrentItem(line, 0, QItemSelectionModel::ClearAndSelect);
 }

@@ -8,7 +8,9 @@
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +54,7 @@ TEST(LabelItemsWindow, AddsItemsOnceSortedByReferenceAndRefusesWhatItCannotList)
     addItem(store, 1, QStringLiteral("V200"), QStringLiteral("Brazil"));
     addItem(store, 2, QStringLiteral("Ab1"), QStringLiteral("Alien"));
     addItem(store, 3, QStringLiteral("C3"), QStringLiteral("Dune"));
+    addItem(store, 4, QStringLiteral("b2"), QStringLiteral("Heat"));
     ScriptedPrompter prompter;
     LabelItemsWindow window(store.session(), nullptr, &prompter);
     EXPECT_EQ(window.windowTitle(), "Print Item Barcodes");
@@ -63,7 +66,7 @@ TEST(LabelItemsWindow, AddsItemsOnceSortedByReferenceAndRefusesWhatItCannotList)
 
     const struct { const char* typed; const char* message; } steps[] = {
         {"V200", nullptr}, {"  ", nullptr}, {" aB1 ", nullptr}, {"X9", "Item not in inventory!"},
-        {"v200", "Item has already been added"}, {"c3", nullptr}, {"' OR 1=1 --", "Item not in inventory!"}};
+        {"v200", "Item has already been added"}, {"c3", nullptr}, {"B2", nullptr}, {"' OR 1=1 --", "Item not in inventory!"}};
     for (const auto& s : steps) {
         prompter.clear();
         window.refEdit()->setText(QString::fromLatin1(s.typed));
@@ -71,12 +74,13 @@ TEST(LabelItemsWindow, AddsItemsOnceSortedByReferenceAndRefusesWhatItCannotList)
         EXPECT_TRUE(window.refEdit()->text().isEmpty());
         EXPECT_EQ(prompter.lastText(), s.message ? QString::fromLatin1(s.message) : QString()) << s.typed;
     }
-    EXPECT_EQ(window.references(), (QStringList{"Ab1", "C3", "V200"}));
+    EXPECT_EQ(window.references(), (QStringList{"Ab1", "b2", "C3", "V200"}));
     EXPECT_EQ(window.list()->topLevelItem(0)->text(1), "Alien");
 
     window.list()->clearSelection();
     window.list()->topLevelItem(0)->setSelected(true);
-    window.list()->topLevelItem(2)->setSelected(true);
+    window.list()->topLevelItem(1)->setSelected(true);
+    window.list()->topLevelItem(3)->setSelected(true);
     window.deleteButton()->click();
     EXPECT_EQ(window.references(), (QStringList{"C3"}));
 
@@ -177,10 +181,18 @@ TEST(LabelSetupWindow, ThePreviewFollowsEveryFieldWithinItsLimits)
     window.info(1).align->setCurrentIndex(0);
     EXPECT_EQ(p->lineRect(1).left(), 0);
 
-    window.info(2).top->setText(QStringLiteral("0.1"));
+    // A click on a line opens its page; on the bars, the barcode's.
+    auto click = [&](QPoint at) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), p->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(p, &press);
+    };
+    window.info(2).top->setText(QStringLiteral("0.05"));
     window.pages()->setCurrentIndex(0);
-    emit p->pageClicked(3);
+    click(p->lineRect(2).center());
     EXPECT_EQ(window.pages()->currentIndex(), 3);
+    click(p->barcodeRect().center());
+    EXPECT_EQ(window.pages()->currentIndex(), 0);
 }
 
 TEST(ConsecutiveLabelsWindow, PrintsTheRunHonouringOnlyItemsInTheStore)
