@@ -354,7 +354,8 @@ LabelSetupWindow::LabelSetupWindow(Session& session, QWidget* parent, Prompter* 
     barForm->addRow(tr("Barcode &Height (pixels)"), m_barHeight);
     barForm->addRow(tr("&Top"), m_barTop);
     barForm->addRow(tr("&Label Height"), m_labelHeight);
-    m_pages->addTab(barPage, designPageNames().at(0));
+    // Each page opens by its Alt key: Alt+R the barcode, Alt+1 to Alt+4 the lines.
+    m_pages->addTab(barPage, tr("Ba&rcode"));
 
     for (int i = 0; i < 4; ++i) {
         auto* page = new QWidget(m_pages);
@@ -372,7 +373,7 @@ LabelSetupWindow::LabelSetupWindow(Session& session, QWidget* parent, Prompter* 
         form->addRow(tr("&Info to Show"), c.show);
         form->addRow(QString(), c.visible);
         form->addRow(QString(), c.bold);
-        m_pages->addTab(page, designPageNames().at(i + 1));
+        m_pages->addTab(page, tr("Info &%1").arg(i + 1));
     }
 
     auto* buttons = new QDialogButtonBox(this);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Barcode labels in the real program under Xvfb, by keyboard alone: log in to
-# the demonstration store; Tools > Print Item Barcodes lists six items by
+# the demonstration store; the design window opens from the side bar and is
+# left with Esc; Tools > Print Item Barcodes lists six items by
 # reference; the labels go to the preview, then to a PDF file. The PDF is
 # rasterised at 300 dpi and every barcode read back with zbarimg; its first
 # page is kept as a picture beside the screenshots.
@@ -25,6 +26,16 @@ list_items() {
 }
 
 start_demo
+
+# The side bar's "Setup Barcode": Tab from the first left-hand button down to
+# the side bar's "Tools" header, Space opens the group, its third button.
+for _ in $(seq 1 16); do key Tab; done
+key space; key Tab; key Tab; key Tab; key space   # past View and Void Transaction
+wait_active "Setup Barcode"; shot 00-setup-barcode
+key alt+1; key alt+y; key ctrl+a; typ "0.02"; key alt+b   # Info 1: to the top, bold
+shot 00-setup-barcode-changed
+key Escape
+wait_active "Reel Keeper"
 
 list_items 01-item-list
 shot 02-output-options

@@ -116,6 +116,8 @@ TEST(LabelSetupWindow, AFieldThatIsNotANumberIsRefusedAndNothingIsWritten)
     EXPECT_EQ(window.barTopEdit()->text(), "0.42");
     EXPECT_EQ(window.labelHeightEdit()->text(), "1.1");
     EXPECT_EQ(window.info(3).show->currentText(), "Title/Name");
+    EXPECT_EQ(window.pages()->tabText(0).remove('&'), "Barcode");
+    EXPECT_EQ(window.pages()->tabText(4).remove('&'), "Info 4");
 
     window.barTopEdit()->setText(QStringLiteral("0.5"));   // a good change before the bad field
     window.info(0).bold->setChecked(true);
