@@ -26,6 +26,7 @@
 #include "desk/renewal/renewalcommands.h"
 #include "desk/renewal/renewalwindow.h"
 #include "exchange/exchangecommands.h"
+#include "labels/labelcommands.h"
 #include "mail/mailcommands.h"
 #include "photos/photocapturedialog.h"
 #include "pos/devicecommands.h"
@@ -91,6 +92,7 @@ rk::CommandRegistry allCommands()
     rk::backup::registerBackupCommands(r);
     rk::reports::registerReportCommands(r);
     rk::mail::registerMailCommands(r);
+    rk::labels::registerLabelCommands(r);
     installWindowHooks();
     return r;
 }

@@ -137,7 +137,7 @@ QStringList tableStatements()
     s << QStringLiteral(
         "CREATE TABLE BARCODE (TYPE VARCHAR(20), ALIGNMENT INTEGER DEFAULT 0, FONTSIZE INTEGER DEFAULT 8, "
         "INFOSHOW INTEGER DEFAULT 0, VISIBLE SMALLINT DEFAULT 1, BOLD SMALLINT DEFAULT 0, HEIGHT INTEGER DEFAULT 0, "
-        "LABELHEIGHT INTEGER DEFAULT 0, YPOS DOUBLE PRECISION DEFAULT 0)");
+        "LABELHEIGHT DOUBLE PRECISION DEFAULT 0, YPOS DOUBLE PRECISION DEFAULT 0)");
 
     QStringList cols;
     for (int i = 1; i <= 40; ++i)
@@ -333,14 +333,16 @@ void insertSeedRows(const Database& db)
             .exec();
 
     // Label design: the barcode, then the information lines Info 1 to 4
-    // (store name, location, reference, title).
-    struct BarRow { const char* type; int align, fontsize, infoshow, visible, bold, height, labelheight; double ypos; };
+    // (store name, location, reference, title), all 8 point and centred:
+    // the label sheet's standard layout (labels/labeldesign.h), the bars
+    // 0.42 inch from the label's top and 39 design pixels (0.41 inch) high.
+    struct BarRow { const char* type; int align, fontsize, infoshow, visible, bold, height; double labelheight, ypos; };
     const BarRow bars[] = {
-        {"BARCODE", 1, 0, 0, 1, 0, 40, 1, 0.35},
-        {"INFO1", 1, 8, 0, 1, 1, 0, 0, 0.05},
-        {"INFO2", 1, 7, 1, 1, 0, 0, 0, 0.2},
-        {"INFO3", 1, 8, 2, 1, 0, 0, 0, 0.7},
-        {"INFO4", 1, 8, 3, 1, 0, 0, 0, 0.82},
+        {"BARCODE", 1, 0, 0, 1, 0, 39, 1.1, 0.42},
+        {"INFO1", 1, 8, 0, 1, 0, 0, 0, 0.16},
+        {"INFO2", 1, 8, 1, 1, 0, 0, 0, 0.29},
+        {"INFO3", 1, 8, 2, 1, 0, 0, 0, 0.83},
+        {"INFO4", 1, 8, 3, 1, 0, 0, 0, 0.93},
     };
     for (const BarRow& b : bars)
         Query(db, QStringLiteral("INSERT INTO BARCODE (TYPE, ALIGNMENT, FONTSIZE, INFOSHOW, VISIBLE, BOLD, HEIGHT, "

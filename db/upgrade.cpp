@@ -93,6 +93,20 @@ void fillMissingReturnTimes(const Database& db)
         run(db, QStringLiteral("UPDATE CLOSDAYS SET %1 = '23:00:00' WHERE %1 IS NULL").arg(QLatin1String(c)));
 }
 
+// The label height is in inches (a label of 1.1 inch): an older store kept it
+// in an INTEGER column, which cut the fraction off.
+void widenLabelHeight(const Database& db)
+{
+    Query t(db, QStringLiteral("SELECT F.RDB$FIELD_TYPE AS T FROM RDB$RELATION_FIELDS RF "
+                               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                               "WHERE RF.RDB$RELATION_NAME = 'BARCODE' AND RF.RDB$FIELD_NAME = 'LABELHEIGHT'"));
+    t.exec();
+    const bool integer = t.next() && t.toInt(QStringLiteral("T")) != 27; // 27: DOUBLE PRECISION
+    t.close();
+    if (integer)
+        run(db, QStringLiteral("ALTER TABLE BARCODE ALTER COLUMN LABELHEIGHT TYPE DOUBLE PRECISION"));
+}
+
 } // namespace
 
 const QStringList& mainTables()
@@ -172,6 +186,7 @@ UpgradeResult upgradeSchema(const Database& db)
     fillMissingReturnTimes(db);
     widenMoneyColumns(db);
     widenPasswordColumns(db);
+    widenLabelHeight(db);
     ensureIndexes(db);
     return UpgradeResult::Current;
 }

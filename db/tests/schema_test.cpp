@@ -81,6 +81,7 @@ TEST(Schema, TablesAndColumnTypes)
         {"SETUP", "STR", "VARCHAR(100)"},              {"MAIL", "INTRODUCTION", "BLOB TEXT"},
         {"BARCODE", "YPOS", "DOUBLE PRECISION"},       {"IMPTEMP", "40", "VARCHAR(250)"},
         {"WORKERS", "PASSWORD", "VARCHAR(255)"},       {"WORKERS", "VOIDTRANS", "SMALLINT"},
+        {"BARCODE", "LABELHEIGHT", "DOUBLE PRECISION"},
     };
     for (const Expect& e : expected) {
         const auto cols = columnsOf(db, QString::fromLatin1(e.table));

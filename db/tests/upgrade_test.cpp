@@ -182,6 +182,26 @@ TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
     db::execDirect(db, QStringLiteral("UPDATE PDATA SET PASS = '%1'").arg(QString(600, QLatin1Char('x'))));
 }
 
+TEST(Upgrade, LabelHeightKeepsItsFraction)
+{
+    OldStore old;
+    const db::Database db = old.conn.database();
+    db::execDirect(db, QStringLiteral("CREATE TABLE BARCODE (TYPE VARCHAR(20), HEIGHT INTEGER, LABELHEIGHT INTEGER, "
+                                      "YPOS DOUBLE PRECISION)"));
+    db::execDirect(db, QStringLiteral("INSERT INTO BARCODE (TYPE, HEIGHT, LABELHEIGHT, YPOS) VALUES ('B', 40, 2, 0.35)"));
+    ASSERT_EQ(db::upgradeSchema(db), db::UpgradeResult::Current);
+    db::Query q(db, QStringLiteral("SELECT LABELHEIGHT FROM BARCODE"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.toDouble(QStringLiteral("LABELHEIGHT")), 2.0);
+    q.close();
+    db::execDirect(db, QStringLiteral("UPDATE BARCODE SET LABELHEIGHT = 1.1"));
+    db::Query again(db, QStringLiteral("SELECT LABELHEIGHT FROM BARCODE"));
+    again.exec();
+    ASSERT_TRUE(again.next());
+    EXPECT_DOUBLE_EQ(again.toDouble(QStringLiteral("LABELHEIGHT")), 1.1);
+}
+
 TEST(Upgrade, SecondRunChangesNothing)
 {
     OldStore old;
