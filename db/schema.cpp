@@ -139,10 +139,7 @@ QStringList tableStatements()
         "INFOSHOW INTEGER DEFAULT 0, VISIBLE SMALLINT DEFAULT 1, BOLD SMALLINT DEFAULT 0, HEIGHT INTEGER DEFAULT 0, "
         "LABELHEIGHT DOUBLE PRECISION DEFAULT 0, YPOS DOUBLE PRECISION DEFAULT 0)");
 
-    QStringList cols;
-    for (int i = 1; i <= 40; ++i)
-        cols << QStringLiteral("\"%1\" VARCHAR(250)").arg(i);
-    s << QStringLiteral("CREATE TABLE IMPTEMP (%1)").arg(cols.join(QStringLiteral(", ")));
+    s << stagingTableStatement();
     return s;
 }
 
@@ -175,6 +172,15 @@ QStringList triggerStatements()
 }
 
 } // namespace
+
+QString stagingTableStatement()
+{
+    QStringList cols;
+    for (int i = 1; i <= 40; ++i)
+        cols << QStringLiteral("\"%1\" VARCHAR(250)").arg(i);
+    return QStringLiteral("CREATE GLOBAL TEMPORARY TABLE IMPTEMP (%1) ON COMMIT PRESERVE ROWS")
+        .arg(cols.join(QStringLiteral(", ")));
+}
 
 const std::vector<IndexDef>& lookupIndexes()
 {

@@ -20,6 +20,10 @@ void createSchema(const Database& db);
 // CLOSDAYS, PDATA, OFFERS, MAIL 1-4, BARCODE rows).
 void insertSeedRows(const Database& db);
 
+// The import preview's staging table, 40 text columns: a global temporary
+// table, so each connection (counter) sees only the rows it staged.
+QString stagingTableStatement();
+
 // The counter's lookup indexes: name and definition. ensureIndexes() creates
 // those missing (older stores get them at start-up).
 struct IndexDef {

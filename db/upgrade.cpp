@@ -107,6 +107,31 @@ void widenLabelHeight(const Database& db)
         run(db, QStringLiteral("ALTER TABLE BARCODE ALTER COLUMN LABELHEIGHT TYPE DOUBLE PRECISION"));
 }
 
+// An older store stages the import preview in a table every counter shares,
+// so two counters' previews mix. It holds only an unfinished preview: it is
+// replaced by the per-connection table. While another counter still has it
+// in use the drop fails and the table stays until a later start.
+void makeStagingPerConnection(const Database& db)
+{
+    Query t(db, QStringLiteral("SELECT COALESCE(RDB$RELATION_TYPE, 0) AS T FROM RDB$RELATIONS "
+                               "WHERE RDB$RELATION_NAME = 'IMPTEMP'"));
+    t.exec();
+    const bool exists = t.next();
+    const int type = exists ? t.toInt(QStringLiteral("T")) : 0;
+    t.close();
+    constexpr int kTemporaryPreserveRows = 4;
+    if (exists && type == kTemporaryPreserveRows)
+        return;
+    if (exists) {
+        try {
+            run(db, QStringLiteral("DROP TABLE IMPTEMP"));
+        } catch (const Error&) {
+            return;
+        }
+    }
+    run(db, stagingTableStatement());
+}
+
 } // namespace
 
 const QStringList& mainTables()
@@ -187,6 +212,7 @@ UpgradeResult upgradeSchema(const Database& db)
     widenMoneyColumns(db);
     widenPasswordColumns(db);
     widenLabelHeight(db);
+    makeStagingPerConnection(db);
     ensureIndexes(db);
     return UpgradeResult::Current;
 }

@@ -33,6 +33,7 @@ void buildOldStore(const db::Database& db)
         "CREATE TABLE PDATA (POLPORTTYPE INTEGER, POLDATA INTEGER NOT NULL, PASS VARCHAR(100))",
         "CREATE TABLE OFFERS (OFFER1DAYS INTEGER NOT NULL)",
         "CREATE TABLE SETUP (SID SMALLINT NOT NULL, STR VARCHAR(100), INTT INTEGER)",
+        "CREATE TABLE IMPTEMP (\"1\" VARCHAR(250), \"2\" VARCHAR(250))",
         "CREATE GENERATOR GEN_TRANS_ID",
     };
     for (const QString& s : ddl)
@@ -175,6 +176,11 @@ TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
         ix.bind(QStringLiteral("n"), QString::fromLatin1(def.name)).exec();
         EXPECT_TRUE(ix.next()) << def.name;
     }
+
+    // The import preview's staging table is per connection now (4: global
+    // temporary, rows kept to the end of the connection).
+    EXPECT_EQ(scalar("SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'IMPTEMP'").toInt(), 4);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'IMPTEMP'").toInt(), 40);
 
     // Room for password hashes.
     db::execDirect(db, QStringLiteral("UPDATE WORKERS SET PASSWORD = '%1'").arg(QString(200, QLatin1Char('x'))));

@@ -114,6 +114,22 @@ TEST(ImportPreview, StagesFileFieldsInNumberedColumnsAndCancelsCleanly)
     EXPECT_EQ(store.scalar("SELECT \"2\" FROM IMPTEMP WHERE \"1\" = 'a'").toString(), "b, c");
 }
 
+TEST(ImportPreview, EachCounterSeesOnlyItsOwnStagedRows)
+{
+    TestStore store;
+    const auto otherCounter = store.secondCounter();
+    const db::Database other = otherCounter->database();
+    ASSERT_TRUE(stagePreview(store.db(), readImportText("a\nb\n", QLatin1Char(','), 1).records, 1));
+    ASSERT_TRUE(stagePreview(other, readImportText("x\n", QLatin1Char(','), 1).records, 1));
+    // The second counter's staging emptied nothing of the first's.
+    EXPECT_EQ(count(store, "IMPTEMP"), 2);
+    db::Query q(other, QStringLiteral("SELECT \"1\" AS F FROM IMPTEMP"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.text(QStringLiteral("F")), QStringLiteral("x"));
+    EXPECT_FALSE(q.next());
+}
+
 TEST(Import, MembersGetGeneratedIdsConvertedValuesAndPoints)
 {
     TestStore store;
