@@ -4,6 +4,7 @@
 
 #include "db/error.h"
 #include "money/format.h"
+#include "widgets/counterlabels.h"
 #include "widgets/editboxes.h"
 
 #include <QFileDialog>
@@ -247,16 +248,8 @@ QLineEdit* MemberWindow::dateEdit(const QString& which) const
 
 void MemberWindow::showPicture()
 {
-    m_shownPicture.clear();
     const QString file = memberPictureFile(m_member.picFile, m_session.picturesDir);
-    QPixmap pixmap;
-    if (!file.isEmpty() && pixmap.load(file)) {
-        m_shownPicture = file;
-        m_picture->setPixmap(pixmap.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    } else {
-        m_picture->setPixmap(QPixmap());
-        m_picture->setText(QStringLiteral("(No picture)"));
-    }
+    m_shownPicture = rk::showPicture(m_picture, file) ? file : QString();
 }
 
 void MemberWindow::showStanding()

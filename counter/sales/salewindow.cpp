@@ -5,6 +5,7 @@
 #include "desk/pricing/closingdays.h"
 #include "money/format.h"
 #include "pos/devicesettings.h"
+#include "widgets/counterlabels.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -31,23 +32,10 @@ enum Column { kRef, kItem, kQty, kSubTotal, kTax, kTax2 };
 
 QString amount(Currency c) { return money::formatMoney(c, money::pattern::kAmount); }
 
+// The totals' figures: a little larger than the window's text.
 QLabel* figure(QWidget* parent, int pointScale = 110, bool bold = false)
 {
-    auto* l = new QLabel(parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * pointScale / 100.0);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setMinimumWidth(110);
-    return l;
-}
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
+    return figureLabel(parent, pointScale, bold, 110);
 }
 
 } // namespace
@@ -60,18 +48,8 @@ SaleWindow::SaleWindow(Session& session, QWidget* parent, payment::PaymentPrompt
         prompter = m_ownPrompter.get();
     }
     m_prompter = prompter;
-    if (!m_devices.pole) {
-        m_ownPole = std::make_unique<pos::SerialPoleDisplay>(session, *m_prompter);
-        m_devices.pole = m_ownPole.get();
-    }
-    if (!m_devices.drawer) {
-        m_ownDrawer = std::make_unique<pos::CounterCashDrawer>(session, *m_prompter);
-        m_devices.drawer = m_ownDrawer.get();
-    }
-    if (!m_devices.printer) {
-        m_ownPrinter = std::make_unique<pos::TillReceiptPrinter>(session.settings, *session.clock, *m_prompter);
-        m_devices.printer = m_ownPrinter.get();
-    }
+    m_ownDevices = std::make_unique<pos::OwnedDevices>(session, *m_prompter, m_devices);
+    m_devices = m_ownDevices->devices();
     m_choosers.product = [this]() { return catalogue::enterProductForSale(m_session, this); };
     m_choosers.item = [this]() {
         return catalogue::pickItemReference(m_session, this, catalogue::ItemScope::ForSale);
@@ -105,11 +83,11 @@ void SaleWindow::buildWindow()
 {
     setWindowTitle(QStringLiteral("Sale"));
 
-    m_add = button(QStringLiteral("&Add..."), this);
+    m_add = plainButton(QStringLiteral("&Add..."), this);
     connect(m_add, &QPushButton::clicked, this, &SaleWindow::addProduct);
-    m_sellItem = button(QStringLiteral("Sell Rental &Item..."), this);
+    m_sellItem = plainButton(QStringLiteral("Sell Rental &Item..."), this);
     connect(m_sellItem, &QPushButton::clicked, this, &SaleWindow::addRentalItem);
-    m_remove = button(QStringLiteral("&Remove"), this);
+    m_remove = plainButton(QStringLiteral("&Remove"), this);
     connect(m_remove, &QPushButton::clicked, this, &SaleWindow::removeSelected);
     for (QPushButton* b : {m_add, m_sellItem, m_remove})
         b->installEventFilter(this);
@@ -180,14 +158,14 @@ void SaleWindow::buildWindow()
     totals->addWidget(m_total, 3, 1);
 
     // ---- Finish ----
-    m_finish = button(QStringLiteral("&Finish"), this);
+    m_finish = plainButton(QStringLiteral("&Finish"), this);
     QFont ff = m_finish->font();
     ff.setPointSizeF(ff.pointSizeF() * 1.3);
     ff.setBold(true);
     m_finish->setFont(ff);
     m_finish->setMinimumHeight(44);
     connect(m_finish, &QPushButton::clicked, this, &SaleWindow::finish);
-    auto* cancel = button(QStringLiteral("&Cancel"), this);
+    auto* cancel = plainButton(QStringLiteral("&Cancel"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* finishColumn = new QVBoxLayout;
     finishColumn->addStretch(1);

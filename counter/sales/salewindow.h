@@ -6,9 +6,7 @@
 #include "catalogue/products/productentry.h"
 #include "counter/sales/sale.h"
 #include "desk/payment/moneydialogs.h"
-#include "pos/drawer.h"
-#include "pos/pole.h"
-#include "pos/receipt.h"
+#include "pos/counterdevices.h"
 #include "session/session.h"
 
 #include <QDialog>
@@ -25,11 +23,7 @@ class QTreeWidget;
 namespace rk::sales {
 
 // The counter devices the window drives; tests give their own.
-struct SaleDevices {
-    pos::PoleDisplay* pole = nullptr;
-    pos::CashDrawer* drawer = nullptr;
-    pos::ReceiptPrinter* printer = nullptr;
-};
+using SaleDevices = pos::CounterDevices;
 
 // The small dialogs the window opens, replaceable in tests.
 struct SaleChoosers {
@@ -77,9 +71,7 @@ private:
     Session& m_session;
     std::unique_ptr<payment::WidgetPaymentPrompter> m_ownPrompter;
     payment::PaymentPrompter* m_prompter;
-    std::unique_ptr<pos::SerialPoleDisplay> m_ownPole;
-    std::unique_ptr<pos::CounterCashDrawer> m_ownDrawer;
-    std::unique_ptr<pos::TillReceiptPrinter> m_ownPrinter;
+    std::unique_ptr<pos::OwnedDevices> m_ownDevices;
     SaleDevices m_devices;
     SaleChoosers m_choosers;
     int m_displayType = 2;

@@ -1,13 +1,14 @@
 #include "desk/renewal/renewalwindow.h"
 
 #include "catalogue/members/member.h"
-#include "catalogue/members/memberpicture.h"
+#include "catalogue/members/memberpanel.h"
 #include "common/codes.h"
 #include "common/dates.h"
 #include "desk/pricing/closingdays.h"
 #include "desk/pricing/rentalperioddialog.h"
 #include "money/format.h"
 #include "pos/devicesettings.h"
+#include "widgets/counterlabels.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -30,37 +30,6 @@ namespace {
 enum Column { kRef, kTitle, kRented, kDue, kCost, kColumnCount };
 
 QString amount(Currency c) { return money::formatMoney(c, money::pattern::kAmount); }
-
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
-}
-
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
-
-QLabel* figure(QWidget* parent, int pointScale = 100, bool bold = false)
-{
-    auto* l = new QLabel(parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * pointScale / 100.0);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setMinimumWidth(110);
-    return l;
-}
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false); // Enter in the list extends; only a click or its key posts
-    return b;
-}
 
 RenewalWindowHooks& hooksStore()
 {
@@ -117,18 +86,8 @@ RenewalWindow::RenewalWindow(Session& session, int subsId, QWidget* parent, Rene
         prompter = m_ownPrompter.get();
     }
     m_prompter = prompter;
-    if (!m_devices.pole) {
-        m_ownPole = std::make_unique<pos::SerialPoleDisplay>(session, *m_prompter);
-        m_devices.pole = m_ownPole.get();
-    }
-    if (!m_devices.drawer) {
-        m_ownDrawer = std::make_unique<pos::CounterCashDrawer>(session, *m_prompter);
-        m_devices.drawer = m_ownDrawer.get();
-    }
-    if (!m_devices.printer) {
-        m_ownPrinter = std::make_unique<pos::TillReceiptPrinter>(session.settings, *session.clock, *m_prompter);
-        m_devices.printer = m_ownPrinter.get();
-    }
+    m_ownDevices = std::make_unique<pos::OwnedDevices>(session, *m_prompter, m_devices);
+    m_devices = m_ownDevices->devices();
     buildWindow();
     loadMember();
     reload();
@@ -142,45 +101,8 @@ void RenewalWindow::buildWindow()
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     // ---- The member ----
-    auto* memberBox = new QGroupBox(QStringLiteral("Customer"), this);
-    m_name = new QLabel(memberBox);
-    QFont nameFont = m_name->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
-    nameFont.setBold(true);
-    m_name->setFont(nameFont);
-    m_address = valueLabel(memberBox);
-    m_address->setWordWrap(true);
-    m_memberId = valueLabel(memberBox);
-    m_tel = valueLabel(memberBox);
-    m_joined = valueLabel(memberBox);
-    m_email = valueLabel(memberBox);
-    m_feeDue = valueLabel(memberBox);
-    m_dat1 = valueLabel(memberBox);
-    m_dat2 = valueLabel(memberBox);
-    auto* facts = new QFormLayout;
-    facts->addRow(QStringLiteral("Ref #:"), m_memberId);
-    facts->addRow(QStringLiteral("Tel:"), m_tel);
-    facts->addRow(QStringLiteral("Email:"), m_email);
-    facts->addRow(QStringLiteral("Joined:"), m_joined);
-    auto* facts2 = new QFormLayout;
-    facts2->addRow(QStringLiteral("Member fee due: "), m_feeDue);
-    facts2->addRow(QStringLiteral("Your Data 1:"), m_dat1);
-    facts2->addRow(QStringLiteral("Your Data 2:"), m_dat2);
-    m_picture = new QLabel(memberBox);
-    m_picture->setFixedSize(110, 130);
-    m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setFrameShape(QFrame::StyledPanel);
-    auto* memberText = new QVBoxLayout;
-    memberText->addWidget(m_name);
-    memberText->addWidget(m_address);
-    auto* factRow = new QHBoxLayout;
-    factRow->addLayout(facts, 1);
-    factRow->addLayout(facts2, 1);
-    memberText->addLayout(factRow);
-    memberText->addStretch(1);
-    auto* memberLayout = new QHBoxLayout(memberBox);
-    memberLayout->addLayout(memberText, 1);
-    memberLayout->addWidget(m_picture, 0, Qt::AlignTop);
+    m_member = new catalogue::MemberPanel(this);
+    m_member->textColumn()->addStretch(1);
 
     // ---- The items out ----
     auto* listLabel = new QLabel(QStringLiteral("&Items out (select one or more, then Extend):"), this);
@@ -205,9 +127,9 @@ void RenewalWindow::buildWindow()
     m_list->setMinimumHeight(200);
     connect(m_list, &QTreeWidget::itemActivated, this, [this] { extendSelected(); });
 
-    m_extend = button(QStringLiteral("&Extend..."), this);
+    m_extend = plainButton(QStringLiteral("&Extend..."), this);
     connect(m_extend, &QPushButton::clicked, this, &RenewalWindow::extendSelected);
-    m_returns = button(QStringLiteral("&Returns..."), this);
+    m_returns = plainButton(QStringLiteral("&Returns..."), this);
     m_returns->setEnabled(bool(renewalWindowHooks().returns));
     connect(m_returns, &QPushButton::clicked, this, &RenewalWindow::openReturns);
     auto* listButtons = new QHBoxLayout;
@@ -218,10 +140,10 @@ void RenewalWindow::buildWindow()
     // ---- Totals and finish ----
     const pricing::ClosingDays closing = pricing::ClosingDays::load(m_session.db);
     auto* totalsBox = new QGroupBox(this);
-    m_subtotal = figure(totalsBox, 110);
-    m_tax1 = figure(totalsBox, 110);
-    m_tax2 = figure(totalsBox, 110);
-    m_total = figure(totalsBox, 170, true);
+    m_subtotal = figureLabel(totalsBox, 110);
+    m_tax1 = figureLabel(totalsBox, 110);
+    m_tax2 = figureLabel(totalsBox, 110);
+    m_total = figureLabel(totalsBox, 170, true);
     auto* totalCaption = new QLabel(QStringLiteral("Total:"), totalsBox);
     QFont tf = totalCaption->font();
     tf.setPointSizeF(tf.pointSizeF() * 1.3);
@@ -240,14 +162,14 @@ void RenewalWindow::buildWindow()
     m_printReceipt = new QCheckBox(QStringLiteral("&Print Receipt"), this);
     m_printReceipt->setChecked(m_session.settings.printReceipts);
 
-    m_ok = button(QStringLiteral("&OK"), this);
+    m_ok = plainButton(QStringLiteral("&OK"), this);
     QFont okFont = m_ok->font();
     okFont.setPointSizeF(okFont.pointSizeF() * 1.3);
     okFont.setBold(true);
     m_ok->setFont(okFont);
     m_ok->setMinimumHeight(44);
     connect(m_ok, &QPushButton::clicked, this, &RenewalWindow::finish);
-    m_cancel = button(QStringLiteral("&Cancel"), this);
+    m_cancel = plainButton(QStringLiteral("&Cancel"), this);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* receiptColumn = new QVBoxLayout;
@@ -264,7 +186,7 @@ void RenewalWindow::buildWindow()
     bottom->addLayout(finishColumn);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(memberBox);
+    layout->addWidget(m_member);
     layout->addWidget(listLabel);
     layout->addWidget(m_list, 1);
     layout->addLayout(listButtons);
@@ -282,28 +204,10 @@ void RenewalWindow::buildWindow()
 
 void RenewalWindow::loadMember()
 {
-    catalogue::MemberStore members(m_session);
-    const std::optional<catalogue::Member> m = members.find(m_subsId);
-    if (!m)
-        return;
-    m_name->setText(m->firstName + QLatin1Char(' ') + m->initial + QLatin1Char(' ') + m->lastName);
-    m_address->setText(m->address);
-    m_memberId->setText(m->id);
-    m_tel->setText(m->tel);
-    m_joined->setText(dateText(m->joinDate));
-    m_email->setText(m->email);
-    m_feeDue->setText(dateText(m->expiryDate));
-    m_dat1->setText(m->dat[0]);
-    m_dat2->setText(m->dat[1]);
-    const QString file = catalogue::memberPictureFile(m->picFile, m_session.picturesDir);
-    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
-    if (picture.isNull()) {
-        m_picture->setPixmap({});
-        m_picture->setText(QStringLiteral("(No picture)"));
-    } else {
-        m_picture->setPixmap(picture.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
+    m_member->load(m_session, m_subsId);
 }
+
+QLabel* RenewalWindow::pictureLabel() const { return m_member->pictureLabel(); }
 
 void RenewalWindow::reload()
 {
@@ -327,7 +231,7 @@ void RenewalWindow::showRow(int row)
     const RenDat& r = m_desk.rows()[size_t(row)];
     item->setText(kRef, r.ref);
     item->setText(kTitle, r.title);
-    item->setText(kRented, dateText(r.rented));
+    item->setText(kRented, shortDateText(r.rented));
     item->setText(kDue, dateTimeText(r.shownDue()));
     item->setText(kCost, r.extended ? amount(r.cost) : QString());
     // An extended row reads in bold; one still overdue shows its due in red.

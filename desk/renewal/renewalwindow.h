@@ -6,9 +6,7 @@
 #include "desk/renewal/renewaldesk.h"
 #include "desk/renewal/renewalposting.h"
 #include "desk/payment/moneydialogs.h"
-#include "pos/drawer.h"
-#include "pos/pole.h"
-#include "pos/receipt.h"
+#include "pos/counterdevices.h"
 #include "session/session.h"
 #include "widgets/widgetprompter.h"
 
@@ -22,14 +20,14 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
+namespace rk::catalogue {
+class MemberPanel;
+}
+
 namespace rk::renewal {
 
 // The counter devices the window drives; tests give their own.
-struct RenewalDevices {
-    pos::PoleDisplay* pole = nullptr;
-    pos::CashDrawer* drawer = nullptr;
-    pos::ReceiptPrinter* printer = nullptr;
-};
+using RenewalDevices = pos::CounterDevices;
 
 // What the window opens that a later part of the program provides: the
 // bulk return of the member's rentals behind "&Returns...". The button
@@ -73,7 +71,7 @@ public:
     QCheckBox* printReceiptBox() const { return m_printReceipt; }
     QLabel* subtotalLabel() const { return m_subtotal; }
     QLabel* totalLabel() const { return m_total; }
-    QLabel* pictureLabel() const { return m_picture; }
+    QLabel* pictureLabel() const;
     // The result of the last posting (tests).
     const std::optional<RenewalResult>& lastRenewal() const { return m_lastRenewal; }
 
@@ -94,23 +92,12 @@ private:
     int m_subsId;
     std::unique_ptr<WidgetRenewalPrompter> m_ownPrompter;
     RenewalPrompter* m_prompter;
-    std::unique_ptr<pos::SerialPoleDisplay> m_ownPole;
-    std::unique_ptr<pos::CounterCashDrawer> m_ownDrawer;
-    std::unique_ptr<pos::TillReceiptPrinter> m_ownPrinter;
+    std::unique_ptr<pos::OwnedDevices> m_ownDevices;
     RenewalDevices m_devices;
     RenewalDesk m_desk;
     std::optional<RenewalResult> m_lastRenewal;
 
-    QLabel* m_name = nullptr;
-    QLabel* m_address = nullptr;
-    QLabel* m_memberId = nullptr;
-    QLabel* m_tel = nullptr;
-    QLabel* m_joined = nullptr;
-    QLabel* m_email = nullptr;
-    QLabel* m_feeDue = nullptr;
-    QLabel* m_dat1 = nullptr;
-    QLabel* m_dat2 = nullptr;
-    QLabel* m_picture = nullptr;
+    catalogue::MemberPanel* m_member = nullptr;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_extend = nullptr;
     QPushButton* m_returns = nullptr;

@@ -2,8 +2,8 @@
 
 #include "catalogue/items/itemsearchdialog.h"
 #include "catalogue/members/member.h"
+#include "catalogue/members/memberpanel.h"
 #include "catalogue/members/memberpicker.h"
-#include "catalogue/members/memberpicture.h"
 #include "catalogue/members/memberstanding.h"
 #include "catalogue/products/productentrydialog.h"
 #include "db/query.h"
@@ -11,6 +11,7 @@
 #include "money/format.h"
 #include "money/tax.h"
 #include "pos/devicesettings.h"
+#include "widgets/counterlabels.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -23,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -42,36 +42,6 @@ enum Column { kRef, kTitle, kDays, kDue, kPrice, kTax, kTax2, kColumnCount };
 
 QString amount(Currency c) { return money::formatMoney(c, money::pattern::kAmount); }
 
-QLabel* valueLabel(QWidget* parent)
-{
-    auto* l = new QLabel(parent);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
-}
-
-QLabel* figure(QWidget* parent, int pointScale = 100, bool bold = false)
-{
-    auto* l = new QLabel(parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * pointScale / 100.0);
-    f.setBold(bold);
-    l->setFont(f);
-    l->setMinimumWidth(90);
-    return l;
-}
-
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QString dateText(const QDate& d)
-{
-    return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
-}
 
 // The member's unreturned items: "Current Rentals" behind "&View...".
 class CurrentRentalsDialog : public QDialog {
@@ -92,7 +62,7 @@ public:
             auto* item = new QTreeWidgetItem(list);
             item->setText(0, q.text(QStringLiteral("REF")));
             item->setText(1, q.text(QStringLiteral("TITLE")));
-            item->setText(2, dateText(q.date(QStringLiteral("TDATE"))));
+            item->setText(2, shortDateText(q.date(QStringLiteral("TDATE"))));
             item->setText(3, QLocale(QLocale::English).toString(q.dateTime(QStringLiteral("DUEDATE")),
                                                                 QStringLiteral("yyyy-MM-dd h:mm AP")));
         }
@@ -134,18 +104,8 @@ RentalWindow::RentalWindow(Session& session, int subsId, QWidget* parent, paymen
         prompter = m_ownPrompter.get();
     }
     m_prompter = prompter;
-    if (!m_devices.pole) {
-        m_ownPole = std::make_unique<pos::SerialPoleDisplay>(session, *m_prompter);
-        m_devices.pole = m_ownPole.get();
-    }
-    if (!m_devices.drawer) {
-        m_ownDrawer = std::make_unique<pos::CounterCashDrawer>(session, *m_prompter);
-        m_devices.drawer = m_ownDrawer.get();
-    }
-    if (!m_devices.printer) {
-        m_ownPrinter = std::make_unique<pos::TillReceiptPrinter>(session.settings, *session.clock, *m_prompter);
-        m_devices.printer = m_ownPrinter.get();
-    }
+    m_ownDevices = std::make_unique<pos::OwnedDevices>(session, *m_prompter, m_devices);
+    m_devices = m_ownDevices->devices();
 
     m_choosers.item = [this]() -> std::optional<QString> {
         const auto choice = catalogue::chooseItem(m_session, this);
@@ -197,76 +157,38 @@ void RentalWindow::buildWindow()
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     // ---- The member ----
-    auto* memberBox = new QGroupBox(QStringLiteral("Customer"), this);
-    m_name = new QLabel(memberBox);
-    QFont nameFont = m_name->font();
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
-    nameFont.setBold(true);
-    m_name->setFont(nameFont);
-    m_address = valueLabel(memberBox);
-    m_address->setWordWrap(true);
-    m_address->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_memberId = valueLabel(memberBox);
-    m_tel = valueLabel(memberBox);
-    m_joined = valueLabel(memberBox);
-    m_email = valueLabel(memberBox);
-    m_feeDue = valueLabel(memberBox);
-    m_dat1 = valueLabel(memberBox);
-    m_dat2 = valueLabel(memberBox);
-    auto* facts = new QFormLayout;
-    facts->addRow(QStringLiteral("Ref #:"), m_memberId);
-    facts->addRow(QStringLiteral("Tel:"), m_tel);
-    facts->addRow(QStringLiteral("Email:"), m_email);
-    facts->addRow(QStringLiteral("Joined:"), m_joined);
-    auto* facts2 = new QFormLayout;
-    facts2->addRow(QStringLiteral("Member fee due: "), m_feeDue);
-    facts2->addRow(QStringLiteral("Your Data 1:"), m_dat1);
-    facts2->addRow(QStringLiteral("Your Data 2:"), m_dat2);
-    m_picture = new QLabel(memberBox);
-    m_picture->setFixedSize(110, 130);
-    m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setFrameShape(QFrame::StyledPanel);
-    auto* edit = button(QStringLiteral("&Edit Customer Record"), memberBox);
+    m_member = new catalogue::MemberPanel(this);
+    auto* edit = plainButton(QStringLiteral("&Edit Customer Record"), m_member);
     connect(edit, &QPushButton::clicked, this, &RentalWindow::editCustomer);
-    auto* memberText = new QVBoxLayout;
-    memberText->addWidget(m_name);
-    memberText->addWidget(m_address);
-    auto* factRow = new QHBoxLayout;
-    factRow->addLayout(facts, 1);
-    factRow->addLayout(facts2, 1);
-    memberText->addLayout(factRow);
     auto* editRow = new QHBoxLayout;
     editRow->addWidget(edit);
     editRow->addStretch(1);
-    memberText->addLayout(editRow);
-    auto* memberLayout = new QHBoxLayout(memberBox);
-    memberLayout->addLayout(memberText, 1);
-    memberLayout->addWidget(m_picture, 0, Qt::AlignTop);
+    m_member->textColumn()->addLayout(editRow);
 
     // ---- Standing: rentals out, balance, prepaid rentals ----
     auto* currentBox = new QGroupBox(QStringLiteral("Current Rentals"), this);
     m_current = new QLabel(currentBox);
-    auto* view = button(QStringLiteral("&View..."), currentBox);
+    auto* view = plainButton(QStringLiteral("&View..."), currentBox);
     connect(view, &QPushButton::clicked, this, &RentalWindow::viewCurrentRentals);
     auto* currentLayout = new QHBoxLayout(currentBox);
     currentLayout->addWidget(m_current, 1);
     currentLayout->addWidget(view);
 
     auto* balanceBox = new QGroupBox(QStringLiteral("Account Balance"), this);
-    m_balance = figure(balanceBox, 120, true);
-    m_modify = button(QStringLiteral("&Modify..."), balanceBox);
+    m_balance = figureLabel(balanceBox, 120, true);
+    m_modify = plainButton(QStringLiteral("&Modify..."), balanceBox);
     auto* balanceLayout = new QHBoxLayout(balanceBox);
     balanceLayout->addWidget(m_balance, 1);
     balanceLayout->addWidget(m_modify);
 
     auto* prepaidBox = new QGroupBox(QStringLiteral("Prepaid Rentals"), this);
-    m_initial = figure(prepaidBox);
-    m_added = figure(prepaidBox);
-    m_used = figure(prepaidBox);
-    m_available = figure(prepaidBox, 100, true);
+    m_initial = figureLabel(prepaidBox);
+    m_added = figureLabel(prepaidBox);
+    m_used = figureLabel(prepaidBox);
+    m_available = figureLabel(prepaidBox, 100, true);
     for (QLabel* l : {m_initial, m_added, m_used, m_available})
         l->setMinimumWidth(30);
-    auto* addPrepaidButton = button(QStringLiteral("&Add..."), prepaidBox);
+    auto* addPrepaidButton = plainButton(QStringLiteral("&Add..."), prepaidBox);
     connect(addPrepaidButton, &QPushButton::clicked, this, &RentalWindow::addPrepaid);
     auto* prepaidGrid = new QGridLayout(prepaidBox);
     prepaidGrid->addWidget(new QLabel(QStringLiteral("Initial:"), prepaidBox), 0, 0);
@@ -279,8 +201,8 @@ void RentalWindow::buildWindow()
     prepaidGrid->addWidget(m_available, 1, 3);
     prepaidGrid->addWidget(addPrepaidButton, 0, 4, 2, 1);
 
-    m_history = button(QStringLiteral("&History..."), this);
-    m_returns = button(QStringLiteral("Ret&urns..."), this);
+    m_history = plainButton(QStringLiteral("&History..."), this);
+    m_returns = plainButton(QStringLiteral("Ret&urns..."), this);
     const RentalWindowHooks& hooks = rentalWindowHooks();
     m_modify->setEnabled(bool(hooks.ledger));
     m_history->setEnabled(bool(hooks.history));
@@ -324,9 +246,9 @@ void RentalWindow::buildWindow()
         if (!typed.isEmpty())
             addItem(typed);
     });
-    auto* search = button(QStringLiteral("Search (F2)..."), this);
+    auto* search = plainButton(QStringLiteral("Search (F2)..."), this);
     connect(search, &QPushButton::clicked, this, &RentalWindow::searchItem);
-    auto* sell = button(QStringLiteral("Se&ll Product..."), this);
+    auto* sell = plainButton(QStringLiteral("Se&ll Product..."), this);
     connect(sell, &QPushButton::clicked, this, &RentalWindow::sellProduct);
     auto* scanRow = new QHBoxLayout;
     scanRow->addWidget(itemLabel);
@@ -354,7 +276,7 @@ void RentalWindow::buildWindow()
     m_lines->installEventFilter(this);
     connect(m_lines, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { changePrice(m_lines->indexOfTopLevelItem(item)); });
-    m_remove = button(QStringLiteral("&Remove"), this);
+    m_remove = plainButton(QStringLiteral("&Remove"), this);
     connect(m_remove, &QPushButton::clicked, this, &RentalWindow::removeSelected);
 
     // ---- Payment, totals, finish ----
@@ -373,12 +295,12 @@ void RentalWindow::buildWindow()
 
     const pricing::ClosingDays closing = pricing::ClosingDays::load(m_session.db);
     auto* totalsBox = new QGroupBox(this);
-    m_subtotal = figure(totalsBox, 110);
+    m_subtotal = figureLabel(totalsBox, 110);
     m_tax1Label = new QLabel(closing.tax1Label, totalsBox);
-    m_tax1 = figure(totalsBox, 110);
+    m_tax1 = figureLabel(totalsBox, 110);
     m_tax2Label = new QLabel(closing.tax2Label, totalsBox);
-    m_tax2 = figure(totalsBox, 110);
-    m_total = figure(totalsBox, 170, true);
+    m_tax2 = figureLabel(totalsBox, 110);
+    m_total = figureLabel(totalsBox, 170, true);
     auto* totalCaption = new QLabel(QStringLiteral("Total:"), totalsBox);
     QFont tf = totalCaption->font();
     tf.setPointSizeF(tf.pointSizeF() * 1.3);
@@ -394,14 +316,14 @@ void RentalWindow::buildWindow()
     totals->addWidget(totalCaption, 3, 0);
     totals->addWidget(m_total, 3, 1);
 
-    m_checkout = button(QStringLiteral("Checkou&t"), this);
+    m_checkout = plainButton(QStringLiteral("Checkou&t"), this);
     QFont cf = m_checkout->font();
     cf.setPointSizeF(cf.pointSizeF() * 1.3);
     cf.setBold(true);
     m_checkout->setFont(cf);
     m_checkout->setMinimumHeight(44);
     connect(m_checkout, &QPushButton::clicked, this, &RentalWindow::checkout);
-    auto* cancel = button(QStringLiteral("Ca&ncel"), this);
+    auto* cancel = plainButton(QStringLiteral("Ca&ncel"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* payColumn = new QVBoxLayout;
@@ -422,7 +344,7 @@ void RentalWindow::buildWindow()
     removeRow->addStretch(1);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(memberBox);
+    left->addWidget(m_member);
     left->addLayout(scanRow);
     left->addWidget(m_lines, 1);
     left->addLayout(removeRow);
@@ -462,28 +384,10 @@ void RentalWindow::buildWindow()
 
 void RentalWindow::loadMember()
 {
-    catalogue::MemberStore members(m_session);
-    const std::optional<catalogue::Member> m = members.find(m_subsId);
-    if (!m)
-        return;
-    m_name->setText(m->firstName + QLatin1Char(' ') + m->initial + QLatin1Char(' ') + m->lastName);
-    m_address->setText(m->address);
-    m_memberId->setText(m->id);
-    m_tel->setText(m->tel);
-    m_joined->setText(dateText(m->joinDate));
-    m_email->setText(m->email);
-    m_feeDue->setText(dateText(m->expiryDate));
-    m_dat1->setText(m->dat[0]);
-    m_dat2->setText(m->dat[1]);
-    const QString file = catalogue::memberPictureFile(m->picFile, m_session.picturesDir);
-    const QPixmap picture = file.isEmpty() ? QPixmap() : QPixmap(file);
-    if (picture.isNull()) {
-        m_picture->setPixmap({});
-        m_picture->setText(QStringLiteral("(No picture)"));
-    } else {
-        m_picture->setPixmap(picture.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    }
+    m_member->load(m_session, m_subsId);
 }
+
+QLabel* RentalWindow::pictureLabel() const { return m_member->pictureLabel(); }
 
 void RentalWindow::loadStanding()
 {

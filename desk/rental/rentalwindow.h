@@ -7,9 +7,7 @@
 #include "desk/payment/moneydialogs.h"
 #include "desk/rental/checkout.h"
 #include "desk/rental/rentaldesk.h"
-#include "pos/drawer.h"
-#include "pos/pole.h"
-#include "pos/receipt.h"
+#include "pos/counterdevices.h"
 #include "session/session.h"
 
 #include <QDialog>
@@ -24,14 +22,14 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
+namespace rk::catalogue {
+class MemberPanel;
+}
+
 namespace rk::rental {
 
 // The counter devices the window drives; tests give their own.
-struct RentalDevices {
-    pos::PoleDisplay* pole = nullptr;
-    pos::CashDrawer* drawer = nullptr;
-    pos::ReceiptPrinter* printer = nullptr;
-};
+using RentalDevices = pos::CounterDevices;
 
 // The small dialogs the window opens, replaceable in tests.
 struct RentalChoosers {
@@ -82,7 +80,7 @@ public:
     QLabel* subtotalLabel() const { return m_subtotal; }
     QLabel* availableLabel() const { return m_available; }
     QLabel* usedLabel() const { return m_used; }
-    QLabel* pictureLabel() const { return m_picture; }
+    QLabel* pictureLabel() const;
     QLabel* currentRentalsLabel() const { return m_current; }
     // The result of the last checkout (tests).
     const std::optional<CheckoutResult>& lastCheckout() const { return m_lastCheckout; }
@@ -121,9 +119,7 @@ private:
     int m_subsId;
     std::unique_ptr<payment::WidgetPaymentPrompter> m_ownPrompter;
     payment::PaymentPrompter* m_prompter;
-    std::unique_ptr<pos::SerialPoleDisplay> m_ownPole;
-    std::unique_ptr<pos::CounterCashDrawer> m_ownDrawer;
-    std::unique_ptr<pos::TillReceiptPrinter> m_ownPrinter;
+    std::unique_ptr<pos::OwnedDevices> m_ownDevices;
     RentalDevices m_devices;
     RentalChoosers m_choosers;
     std::unique_ptr<RentalDesk> m_desk;
@@ -131,16 +127,7 @@ private:
     bool m_shownOnce = false;
     std::optional<CheckoutResult> m_lastCheckout;
 
-    QLabel* m_name = nullptr;
-    QLabel* m_address = nullptr;
-    QLabel* m_memberId = nullptr;
-    QLabel* m_tel = nullptr;
-    QLabel* m_joined = nullptr;
-    QLabel* m_email = nullptr;
-    QLabel* m_feeDue = nullptr;
-    QLabel* m_dat1 = nullptr;
-    QLabel* m_dat2 = nullptr;
-    QLabel* m_picture = nullptr;
+    catalogue::MemberPanel* m_member = nullptr;
     QLineEdit* m_item = nullptr;
     QTreeWidget* m_lines = nullptr;
     QPushButton* m_remove = nullptr;

@@ -1,0 +1,30 @@
+#pragma once
+// Labels and buttons the counter windows (rental, renewal, sale) build alike.
+
+#include <QString>
+
+class QDate;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace rk {
+
+// A value shown as text the clerk can select and copy.
+QLabel* valueLabel(QWidget* parent);
+
+// A right-aligned figure (amounts, counts), its font scaled by `pointScale`
+// percent, at least `minWidth` pixels wide.
+QLabel* figureLabel(QWidget* parent, int pointScale = 100, bool bold = false, int minWidth = 90);
+
+// A push button that Enter in the window's boxes does not press.
+QPushButton* plainButton(const QString& text, QWidget* parent);
+
+// A date in the short form of the locale; empty for no date.
+QString shortDateText(const QDate& d);
+
+// Shows the picture file scaled into the label, or "(No picture)" when the
+// file is missing or unreadable; true when the picture is shown.
+bool showPicture(QLabel* label, const QString& file);
+
+} // namespace rk
