@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "desk/basket/basketreceipt.h"
 #include "desk/basket/saleposting.h"
+#include "desk/payment/takenby.h"
 #include "desk/pricing/closingdays.h"
 #include "desk/rental/checkout.h"
 #include "pos/devicesettings.h"
@@ -115,30 +116,18 @@ namespace {
 qint64 insertHeader(const db::Database& db, const basket::Basket& b, const payment::Payment& p, int workerId,
                     const QDate& today)
 {
-    const Currency zero;
-    auto paidBy = [&](Method m) { return p.method == m ? b.total() : zero; };
-    db::Query q(db, QStringLiteral(
-                        "INSERT INTO TRANS (SUBSID, TDATE, WID, TAX1, TAX2, SUBTOTAL, TOTAL, TRANSTYPE, CASH, "
-                        "CCARD, CHECKS, OTHER, TENDERED, CHANGE, POINTS, CREDIT, DEBIT) VALUES (:subs, :tdate, "
-                        ":wid, :tax1, :tax2, :sub, :total, :type, :cash, :ccard, :checks, :other, :tendered, "
-                        ":change, 0, 0, 0) RETURNING TRANSID"));
-    q.bind(QStringLiteral("subs"), code::kNoMember)
-        .bind(QStringLiteral("tdate"), today)
-        .bind(QStringLiteral("wid"), workerId)
-        .bind(QStringLiteral("tax1"), b.tax1Total())
-        .bind(QStringLiteral("tax2"), b.tax2Total())
-        .bind(QStringLiteral("sub"), b.subtotal())
-        .bind(QStringLiteral("total"), b.total())
-        .bind(QStringLiteral("type"), int(code::TransType::Sale))
-        .bind(QStringLiteral("cash"), paidBy(Method::Cash))
-        .bind(QStringLiteral("ccard"), paidBy(Method::CreditCard))
-        .bind(QStringLiteral("checks"), paidBy(Method::DebitCard))
-        .bind(QStringLiteral("other"), paidBy(Method::Other))
-        .bind(QStringLiteral("tendered"), p.tendered)
-        .bind(QStringLiteral("change"), p.change)
-        .exec();
-    q.next();
-    return q.toInt64(QStringLiteral("TRANSID"));
+    basket::TransHeader h;
+    h.date = today;
+    h.workerId = workerId;
+    h.type = code::TransType::Sale;
+    h.subtotal = b.subtotal();
+    h.tax1 = b.tax1Total();
+    h.tax2 = b.tax2Total();
+    h.total = b.total();
+    payment::takenBy(h, p.method, b.total());
+    h.tendered = p.tendered;
+    h.change = p.change;
+    return basket::insertTransHeader(db, h);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "db/query.h"
 #include "db/rowchange.h"
+#include "desk/basket/transheader.h"
 #include "ledger/ledger.h"
 #include "money/format.h"
 #include "pos/devicesettings.h"
@@ -27,29 +28,20 @@ Currency storedBalance(const db::Database& db, int subsId)
 qint64 insertHeader(const db::Database& db, int subsId, const RenewalTotals& t, const payment::Payment& p,
                     int workerId, const QDate& today)
 {
-    const Currency zero;
-    db::Query q(db, QStringLiteral(
-                        "INSERT INTO TRANS (SUBSID, TDATE, WID, TAX1, TAX2, SUBTOTAL, TOTAL, TRANSTYPE, CASH, CCARD, "
-                        "CHECKS, OTHER, TENDERED, CHANGE, POINTS, CREDIT, DEBIT) VALUES (:subs, :tdate, :wid, :tax1, "
-                        ":tax2, :sub, :total, :type, :cash, 0, 0, 0, :tendered, :change, 0, :credit, :debit) "
-                        "RETURNING TRANSID"));
-    q.bind(QStringLiteral("subs"), subsId)
-        .bind(QStringLiteral("tdate"), today)
-        .bind(QStringLiteral("wid"), workerId)
-        .bind(QStringLiteral("tax1"), t.tax1)
-        .bind(QStringLiteral("tax2"), t.tax2)
-        .bind(QStringLiteral("sub"), t.subtotal)
-        .bind(QStringLiteral("total"), t.total())
-        .bind(QStringLiteral("type"), int(code::TransType::Renewal))
-        .bind(QStringLiteral("cash"), p.paid)
-        .bind(QStringLiteral("tendered"), p.tendered)
-        .bind(QStringLiteral("change"), p.change)
-        .bind(QStringLiteral("credit"), p.onAccount > zero ? p.onAccount : zero)
-        .bind(QStringLiteral("debit"), p.onAccount < zero ? p.onAccount : zero)
-        .exec();
-    if (!q.next())
-        throw db::Error(QStringLiteral("The renewal's transaction number was not returned."));
-    return q.toInt64(QStringLiteral("TRANSID"));
+    basket::TransHeader h;
+    h.subsId = subsId;
+    h.date = today;
+    h.workerId = workerId;
+    h.type = code::TransType::Renewal;
+    h.subtotal = t.subtotal;
+    h.tax1 = t.tax1;
+    h.tax2 = t.tax2;
+    h.total = t.total();
+    h.cash = p.paid; // a renewal is paid in cash
+    h.tendered = p.tendered;
+    h.change = p.change;
+    h.onAccount = p.onAccount;
+    return basket::insertTransHeader(db, h);
 }
 
 // The rental line's new due moment, only while the line is open and still

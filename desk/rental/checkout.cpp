@@ -7,6 +7,7 @@
 #include "desk/basket/basketreceipt.h"
 #include "desk/basket/saleposting.h"
 #include "desk/offers/offerengine.h"
+#include "desk/payment/takenby.h"
 #include "desk/pricing/closingdays.h"
 #include "ledger/ledger.h"
 #include "pos/devicesettings.h"
@@ -26,36 +27,25 @@ Currency storedBalance(const db::Database& db, int subsId)
     return q.next() ? q.money(QStringLiteral("ACCBAL")) : Currency();
 }
 
-void insertHeader(const db::Database& db, qint64 transId, const RentalDesk& desk, const payment::Payment& p,
-                  int workerId, const QDate& today)
+qint64 insertHeader(const db::Database& db, const RentalDesk& desk, const payment::Payment& p, int workerId,
+                    const QDate& today)
 {
     const basket::Basket& b = desk.basket();
-    const Currency zero;
-    auto paidBy = [&](Method m) { return p.method == m ? p.paid : zero; };
-    db::Query q(db, QStringLiteral(
-                        "INSERT INTO TRANS (TRANSID, SUBSID, TDATE, WID, TAX1, TAX2, SUBTOTAL, TOTAL, TRANSTYPE, "
-                        "CASH, CCARD, CHECKS, OTHER, TENDERED, CHANGE, POINTS, CREDIT, DEBIT) VALUES (:id, :subs, "
-                        ":tdate, :wid, :tax1, :tax2, :sub, :total, :type, :cash, :ccard, :checks, :other, "
-                        ":tendered, :change, :points, :credit, :debit)"));
-    q.bind(QStringLiteral("id"), transId)
-        .bind(QStringLiteral("subs"), desk.subsId())
-        .bind(QStringLiteral("tdate"), today)
-        .bind(QStringLiteral("wid"), workerId)
-        .bind(QStringLiteral("tax1"), b.tax1Total())
-        .bind(QStringLiteral("tax2"), b.tax2Total())
-        .bind(QStringLiteral("sub"), b.subtotal())
-        .bind(QStringLiteral("total"), b.total())
-        .bind(QStringLiteral("type"), int(code::TransType::Rental))
-        .bind(QStringLiteral("cash"), paidBy(Method::Cash))
-        .bind(QStringLiteral("ccard"), paidBy(Method::CreditCard))
-        .bind(QStringLiteral("checks"), paidBy(Method::DebitCard))
-        .bind(QStringLiteral("other"), paidBy(Method::Other))
-        .bind(QStringLiteral("tendered"), p.tendered)
-        .bind(QStringLiteral("change"), p.change)
-        .bind(QStringLiteral("points"), desk.prepaid().added)
-        .bind(QStringLiteral("credit"), p.onAccount > zero ? p.onAccount : zero)
-        .bind(QStringLiteral("debit"), p.onAccount < zero ? p.onAccount : zero)
-        .exec();
+    basket::TransHeader h;
+    h.subsId = desk.subsId();
+    h.date = today;
+    h.workerId = workerId;
+    h.type = code::TransType::Rental;
+    h.subtotal = b.subtotal();
+    h.tax1 = b.tax1Total();
+    h.tax2 = b.tax2Total();
+    h.total = b.total();
+    payment::takenBy(h, p.method, p.paid);
+    h.tendered = p.tendered;
+    h.change = p.change;
+    h.points = desk.prepaid().added;
+    h.onAccount = p.onAccount;
+    return basket::insertTransHeader(db, h);
 }
 
 void insertRentalLine(const db::Database& db, qint64 transId, const TransDat& l)
@@ -156,8 +146,7 @@ CheckoutResult postCheckout(const db::Database& db, const RentalDesk& desk, cons
     }
 
     if (p.paid > zero || b.total() > zero || !b.isEmpty()) {
-        r.transId = db::nextKey(db, QStringLiteral("GEN_TRANS_ID"));
-        insertHeader(db, r.transId, desk, p, workerId, today);
+        r.transId = insertHeader(db, desk, p, workerId, today);
     }
     if (p.onAccount != zero)
         ledger::postAccountEntry(db, accountEntry(subsId,
