@@ -111,6 +111,23 @@ std::optional<SaleAnswers> askSale(const SaleBasket& basket, Method method, paym
     return a;
 }
 
+std::optional<int> addItemForSale(SaleBasket& basket, const db::Database& db, int filmId, Prompter& prompter)
+{
+    const std::optional<ItemForSale> item = readItemForSale(db, filmId);
+    if (!item) {
+        prompter.message(kCaptionSmallV, QStringLiteral("Item not in database?"), Icon::Warning);
+        return std::nullopt;
+    }
+    if (!item->onShelf()) {
+        prompter.message(kCaptionSmallV, notOnShelfMessage(*item), Icon::Warning);
+        return std::nullopt;
+    }
+    const std::optional<int> row = basket.addItem(*item);
+    if (!row)
+        prompter.message(kCaptionSmallV, kAlreadyAdded, Icon::Warning);
+    return row;
+}
+
 namespace {
 
 qint64 insertHeader(const db::Database& db, const basket::Basket& b, const payment::Payment& p, int workerId,

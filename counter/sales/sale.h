@@ -48,6 +48,13 @@ QString notOnShelfMessage(const ItemForSale& item);
 // The item `filmId` (any state), or nullopt when it is gone.
 std::optional<ItemForSale> readItemForSale(const db::Database& db, int filmId);
 
+class SaleBasket;
+
+// "Sell Rental Item": the copy `filmId` added to the basket at its selling
+// price, or a warning why not (gone, not on the shelf, already added) and
+// nullopt; the row of its line.
+std::optional<int> addItemForSale(SaleBasket& basket, const db::Database& db, int filmId, Prompter& prompter);
+
 // The basket of the sale window with the customer display's texts.
 class SaleBasket {
 public:

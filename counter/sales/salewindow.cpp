@@ -284,19 +284,8 @@ void SaleWindow::addRentalItem()
     const int filmId = m_choosers.item();
     if (filmId < 0)
         return;
-    const std::optional<ItemForSale> item = readItemForSale(m_session.db, filmId);
-    if (!item) {
-        m_prompter->message(kCaptionSmallV, QStringLiteral("Item not in database?"), Icon::Warning);
+    if (!addItemForSale(*m_basket, m_session.db, filmId, *m_prompter))
         return;
-    }
-    if (!item->onShelf()) {
-        m_prompter->message(kCaptionSmallV, notOnShelfMessage(*item), Icon::Warning);
-        return;
-    }
-    if (!m_basket->addItem(*item)) {
-        m_prompter->message(kCaptionSmallV, kAlreadyAdded, Icon::Warning);
-        return;
-    }
     appendRow();
     refreshTotals();
     const DisplayTexts pole = m_basket->poleTexts();

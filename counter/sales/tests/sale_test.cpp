@@ -306,6 +306,18 @@ TEST_F(SaleTest, CopyOffTheShelfIsNamedBeforeItIsAdded)
     EXPECT_EQ(notOnShelfMessage(item(22)),
               QStringLiteral("Item S3 (Out Film) cannot be sold: it is not on the shelf (Due: 1/6/2026 6:00 PM)."));
     EXPECT_FALSE(readItemForSale(store.db(), 99));
+
+    // Scanned for a sale: gone, off the shelf, twice; only the first copy on
+    // the shelf makes a line.
+    SaleBasket basket(0, 0, 2);
+    test::ScriptedPaymentPrompter scanner;
+    EXPECT_FALSE(addItemForSale(basket, store.db(), 99, scanner));
+    EXPECT_FALSE(addItemForSale(basket, store.db(), 22, scanner));
+    EXPECT_EQ(addItemForSale(basket, store.db(), 20, scanner), 0);
+    EXPECT_FALSE(addItemForSale(basket, store.db(), 20, scanner));
+    EXPECT_EQ(scanner.boxes.texts(), QStringList({QStringLiteral("Item not in database?"), notOnShelfMessage(item(22)),
+                                                   kAlreadyAdded}));
+    EXPECT_EQ(basket.basket().lines().size(), 1);
 }
 
 TEST_F(SaleTest, SaleReceiptPrintedToPdf)
