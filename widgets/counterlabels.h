@@ -1,6 +1,9 @@
 #pragma once
 // Labels and buttons the counter windows (rental, renewal, sale) build alike.
 
+#include "money/currency.h"
+
+#include <QGroupBox>
 #include <QString>
 
 class QDate;
@@ -26,5 +29,22 @@ QString shortDateText(const QDate& d);
 // Shows the picture file scaled into the label, or "(No picture)" when the
 // file is missing or unreadable; true when the picture is shown.
 bool showPicture(QLabel* label, const QString& file);
+
+// The totals of a counter window: "Sub Total:", the two taxes under the
+// store's labels, and "Total:" large and bold.
+class TotalsBox : public QGroupBox {
+public:
+    TotalsBox(const QString& tax1Label, const QString& tax2Label, QWidget* parent, int figureScale = 110);
+
+    void setFigures(money::Currency subtotal, money::Currency tax1, money::Currency tax2, money::Currency total);
+    QLabel* subtotalLabel() const { return m_subtotal; }
+    QLabel* totalLabel() const { return m_total; }
+
+private:
+    QLabel* m_subtotal = nullptr;
+    QLabel* m_tax1 = nullptr;
+    QLabel* m_tax2 = nullptr;
+    QLabel* m_total = nullptr;
+};
 
 } // namespace rk

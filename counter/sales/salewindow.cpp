@@ -32,12 +32,6 @@ enum Column { kRef, kItem, kQty, kSubTotal, kTax, kTax2 };
 
 QString amount(Currency c) { return money::formatMoney(c, money::pattern::kAmount); }
 
-// The totals' figures: a little larger than the window's text.
-QLabel* figure(QWidget* parent, int pointScale = 110, bool bold = false)
-{
-    return figureLabel(parent, pointScale, bold, 110);
-}
-
 } // namespace
 
 SaleWindow::SaleWindow(Session& session, QWidget* parent, payment::PaymentPrompter* prompter, SaleDevices devices)
@@ -54,12 +48,7 @@ SaleWindow::SaleWindow(Session& session, QWidget* parent, payment::PaymentPrompt
     m_choosers.item = [this]() {
         return catalogue::pickItemReference(m_session, this, catalogue::ItemScope::ForSale);
     };
-    m_choosers.price = [this](const TransDat& l) -> std::optional<Currency> {
-        payment::PriceDialog dialog(l.ref, l.title, l.price, nullptr, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.price();
-    };
+    m_choosers.price = [this](const TransDat& l) { return payment::askPrice(l.ref, l.title, l.price, this); };
 
     m_displayType = pos::loadDeviceSettings(session.db).polDispType;
     m_basket = std::make_unique<SaleBasket>(session.settings.taxRate1, session.settings.taxRate2, m_displayType);
@@ -137,25 +126,7 @@ void SaleWindow::buildWindow()
 
     // ---- Totals ----
     const pricing::ClosingDays closing = pricing::ClosingDays::load(m_session.db);
-    auto* totalsBox = new QGroupBox(this);
-    m_subtotal = figure(totalsBox);
-    m_tax1 = figure(totalsBox);
-    m_tax2 = figure(totalsBox);
-    m_total = figure(totalsBox, 170, true);
-    auto* totalCaption = new QLabel(QStringLiteral("Total:"), totalsBox);
-    QFont tf = totalCaption->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
-    tf.setBold(true);
-    totalCaption->setFont(tf);
-    auto* totals = new QGridLayout(totalsBox);
-    totals->addWidget(new QLabel(QStringLiteral("Sub Total:"), totalsBox), 0, 0);
-    totals->addWidget(m_subtotal, 0, 1);
-    totals->addWidget(new QLabel(closing.tax1Label, totalsBox), 1, 0);
-    totals->addWidget(m_tax1, 1, 1);
-    totals->addWidget(new QLabel(closing.tax2Label, totalsBox), 2, 0);
-    totals->addWidget(m_tax2, 2, 1);
-    totals->addWidget(totalCaption, 3, 0);
-    totals->addWidget(m_total, 3, 1);
+    m_totals = new TotalsBox(closing.tax1Label, closing.tax2Label, this);
 
     // ---- Finish ----
     m_finish = plainButton(QStringLiteral("&Finish"), this);
@@ -174,7 +145,7 @@ void SaleWindow::buildWindow()
 
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(payColumn);
-    bottom->addWidget(totalsBox, 1);
+    bottom->addWidget(m_totals, 1);
     bottom->addLayout(finishColumn);
 
     auto* layout = new QVBoxLayout(this);
@@ -261,10 +232,7 @@ void SaleWindow::refreshRow(int row)
 void SaleWindow::refreshTotals()
 {
     const basket::Basket& b = m_basket->basket();
-    m_subtotal->setText(amount(b.subtotal()));
-    m_tax1->setText(amount(b.tax1Total()));
-    m_tax2->setText(amount(b.tax2Total()));
-    m_total->setText(amount(b.total()));
+    m_totals->setFigures(b.subtotal(), b.tax1Total(), b.tax2Total(), b.total());
 }
 
 void SaleWindow::addProduct()

@@ -7,6 +7,7 @@
 #include "counter/sales/sale.h"
 #include "desk/payment/moneydialogs.h"
 #include "pos/counterdevices.h"
+#include "widgets/counterlabels.h"
 #include "session/session.h"
 
 #include <QDialog>
@@ -47,7 +48,7 @@ public:
     QPushButton* finishButton() const { return m_finish; }
     QCheckBox* printReceiptBox() const { return m_printReceipt; }
     QRadioButton* paymentButton(payment::Method m) const;
-    QLabel* totalLabel() const { return m_total; }
+    QLabel* totalLabel() const { return m_totals->totalLabel(); }
     // The result of the last sale posted (tests).
     const std::optional<SaleResult>& lastSale() const { return m_lastSale; }
 
@@ -82,10 +83,7 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_sellItem = nullptr;
     QPushButton* m_remove = nullptr;
-    QLabel* m_subtotal = nullptr;
-    QLabel* m_tax1 = nullptr;
-    QLabel* m_tax2 = nullptr;
-    QLabel* m_total = nullptr;
+    TotalsBox* m_totals = nullptr;
     QRadioButton* m_cash = nullptr;
     QRadioButton* m_credit = nullptr;
     QRadioButton* m_debit = nullptr;

@@ -219,6 +219,14 @@ void PriceDialog::accept()
     QDialog::accept();
 }
 
+std::optional<Currency> askPrice(const QString& ref, const QString& title, Currency price, QWidget* parent)
+{
+    PriceDialog dialog(ref, title, price, nullptr, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.price();
+}
+
 // ---- Prepaid rentals ---------------------------------------------------------
 
 PrepaidDialog::PrepaidDialog(double taxRate1, double taxRate2, Prompter* prompter, QWidget* parent)

@@ -84,6 +84,10 @@ private:
     money::Currency m_value;
 };
 
+// A line's new price from the price dialog; nullopt when cancelled.
+std::optional<money::Currency> askPrice(const QString& ref, const QString& title, money::Currency price,
+                                        QWidget* parent);
+
 // "Add Prepaid rentals": a number of rentals sold for an amount, with the
 // amount's taxes.
 class PrepaidDialog : public QDialog {

@@ -139,25 +139,7 @@ void RenewalWindow::buildWindow()
 
     // ---- Totals and finish ----
     const pricing::ClosingDays closing = pricing::ClosingDays::load(m_session.db);
-    auto* totalsBox = new QGroupBox(this);
-    m_subtotal = figureLabel(totalsBox, 110);
-    m_tax1 = figureLabel(totalsBox, 110);
-    m_tax2 = figureLabel(totalsBox, 110);
-    m_total = figureLabel(totalsBox, 170, true);
-    auto* totalCaption = new QLabel(QStringLiteral("Total:"), totalsBox);
-    QFont tf = totalCaption->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
-    tf.setBold(true);
-    totalCaption->setFont(tf);
-    auto* totals = new QGridLayout(totalsBox);
-    totals->addWidget(new QLabel(QStringLiteral("Sub Total:"), totalsBox), 0, 0);
-    totals->addWidget(m_subtotal, 0, 1);
-    totals->addWidget(new QLabel(closing.tax1Label, totalsBox), 1, 0);
-    totals->addWidget(m_tax1, 1, 1);
-    totals->addWidget(new QLabel(closing.tax2Label, totalsBox), 2, 0);
-    totals->addWidget(m_tax2, 2, 1);
-    totals->addWidget(totalCaption, 3, 0);
-    totals->addWidget(m_total, 3, 1);
+    m_totals = new TotalsBox(closing.tax1Label, closing.tax2Label, this);
 
     m_printReceipt = new QCheckBox(QStringLiteral("&Print Receipt"), this);
     m_printReceipt->setChecked(m_session.settings.printReceipts);
@@ -182,7 +164,7 @@ void RenewalWindow::buildWindow()
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(receiptColumn);
     bottom->addStretch(1);
-    bottom->addWidget(totalsBox);
+    bottom->addWidget(m_totals);
     bottom->addLayout(finishColumn);
 
     auto* layout = new QVBoxLayout(this);
@@ -247,10 +229,7 @@ void RenewalWindow::showRow(int row)
 void RenewalWindow::showTotals()
 {
     const RenewalTotals t = m_desk.totals();
-    m_subtotal->setText(amount(t.subtotal));
-    m_tax1->setText(amount(t.tax1));
-    m_tax2->setText(amount(t.tax2));
-    m_total->setText(amount(t.total()));
+    m_totals->setFigures(t.subtotal, t.tax1, t.tax2, t.total());
 }
 
 std::vector<int> RenewalWindow::selectedRows() const

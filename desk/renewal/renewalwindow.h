@@ -7,6 +7,7 @@
 #include "desk/renewal/renewalposting.h"
 #include "desk/payment/moneydialogs.h"
 #include "pos/counterdevices.h"
+#include "widgets/counterlabels.h"
 #include "session/session.h"
 #include "widgets/widgetprompter.h"
 
@@ -69,8 +70,8 @@ public:
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
     QCheckBox* printReceiptBox() const { return m_printReceipt; }
-    QLabel* subtotalLabel() const { return m_subtotal; }
-    QLabel* totalLabel() const { return m_total; }
+    QLabel* subtotalLabel() const { return m_totals->subtotalLabel(); }
+    QLabel* totalLabel() const { return m_totals->totalLabel(); }
     QLabel* pictureLabel() const;
     // The result of the last posting (tests).
     const std::optional<RenewalResult>& lastRenewal() const { return m_lastRenewal; }
@@ -102,10 +103,7 @@ private:
     QPushButton* m_extend = nullptr;
     QPushButton* m_returns = nullptr;
     QCheckBox* m_printReceipt = nullptr;
-    QLabel* m_subtotal = nullptr;
-    QLabel* m_tax1 = nullptr;
-    QLabel* m_tax2 = nullptr;
-    QLabel* m_total = nullptr;
+    TotalsBox* m_totals = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };

@@ -118,12 +118,7 @@ RentalWindow::RentalWindow(Session& session, int subsId, QWidget* parent, paymen
             return std::nullopt;
         return std::make_tuple(dialog.count(), dialog.amount());
     };
-    m_choosers.price = [this](const TransDat& l) -> std::optional<Currency> {
-        payment::PriceDialog dialog(l.ref, l.title, l.price, nullptr, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.price();
-    };
+    m_choosers.price = [this](const TransDat& l) { return payment::askPrice(l.ref, l.title, l.price, this); };
 
     m_displayType = pos::loadDeviceSettings(session.db).polDispType;
     catalogue::MemberStore members(session);
@@ -294,27 +289,7 @@ void RentalWindow::buildWindow()
     m_printReceipt = new QCheckBox(QStringLiteral("&Print Receipt"), this);
 
     const pricing::ClosingDays closing = pricing::ClosingDays::load(m_session.db);
-    auto* totalsBox = new QGroupBox(this);
-    m_subtotal = figureLabel(totalsBox, 110);
-    m_tax1Label = new QLabel(closing.tax1Label, totalsBox);
-    m_tax1 = figureLabel(totalsBox, 110);
-    m_tax2Label = new QLabel(closing.tax2Label, totalsBox);
-    m_tax2 = figureLabel(totalsBox, 110);
-    m_total = figureLabel(totalsBox, 170, true);
-    auto* totalCaption = new QLabel(QStringLiteral("Total:"), totalsBox);
-    QFont tf = totalCaption->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.3);
-    tf.setBold(true);
-    totalCaption->setFont(tf);
-    auto* totals = new QGridLayout(totalsBox);
-    totals->addWidget(new QLabel(QStringLiteral("Sub Total:"), totalsBox), 0, 0);
-    totals->addWidget(m_subtotal, 0, 1);
-    totals->addWidget(m_tax1Label, 1, 0);
-    totals->addWidget(m_tax1, 1, 1);
-    totals->addWidget(m_tax2Label, 2, 0);
-    totals->addWidget(m_tax2, 2, 1);
-    totals->addWidget(totalCaption, 3, 0);
-    totals->addWidget(m_total, 3, 1);
+    m_totals = new TotalsBox(closing.tax1Label, closing.tax2Label, this);
 
     m_checkout = plainButton(QStringLiteral("Checkou&t"), this);
     QFont cf = m_checkout->font();
@@ -336,7 +311,7 @@ void RentalWindow::buildWindow()
     finishColumn->addWidget(cancel);
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(payColumn);
-    bottom->addWidget(totalsBox, 1);
+    bottom->addWidget(m_totals, 1);
     bottom->addLayout(finishColumn);
 
     auto* removeRow = new QHBoxLayout;
@@ -491,10 +466,7 @@ void RentalWindow::refreshRow(int row)
 void RentalWindow::refreshTotals()
 {
     const basket::Basket& b = m_desk->basket();
-    m_subtotal->setText(amount(b.subtotal()));
-    m_tax1->setText(amount(b.tax1Total()));
-    m_tax2->setText(amount(b.tax2Total()));
-    m_total->setText(amount(b.total()));
+    m_totals->setFigures(b.subtotal(), b.tax1Total(), b.tax2Total(), b.total());
     const DisplayTexts pole = m_desk->poleTexts();
     m_devices.pole->show(pole.line1, pole.line2);
 }

@@ -8,6 +8,7 @@
 #include "desk/rental/checkout.h"
 #include "desk/rental/rentaldesk.h"
 #include "pos/counterdevices.h"
+#include "widgets/counterlabels.h"
 #include "session/session.h"
 
 #include <QDialog>
@@ -76,8 +77,8 @@ public:
     QPushButton* returnsButton() const { return m_returns; }
     QCheckBox* printReceiptBox() const { return m_printReceipt; }
     QRadioButton* paymentButton(payment::Method m) const;
-    QLabel* totalLabel() const { return m_total; }
-    QLabel* subtotalLabel() const { return m_subtotal; }
+    QLabel* totalLabel() const { return m_totals->totalLabel(); }
+    QLabel* subtotalLabel() const { return m_totals->subtotalLabel(); }
     QLabel* availableLabel() const { return m_available; }
     QLabel* usedLabel() const { return m_used; }
     QLabel* pictureLabel() const;
@@ -131,12 +132,7 @@ private:
     QLineEdit* m_item = nullptr;
     QTreeWidget* m_lines = nullptr;
     QPushButton* m_remove = nullptr;
-    QLabel* m_subtotal = nullptr;
-    QLabel* m_tax1Label = nullptr;
-    QLabel* m_tax1 = nullptr;
-    QLabel* m_tax2Label = nullptr;
-    QLabel* m_tax2 = nullptr;
-    QLabel* m_total = nullptr;
+    TotalsBox* m_totals = nullptr;
     QLabel* m_initial = nullptr;
     QLabel* m_added = nullptr;
     QLabel* m_used = nullptr;
