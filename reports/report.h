@@ -79,6 +79,12 @@ struct ColumnDef {
     CellReader cell;           // empty: the row's position (1, 2, 3, ... over the report)
 };
 
+// A column at `left` inches, `width` wide, read by `cell`.
+inline ColumnDef col(const char* caption, double left, double width, CellReader cell, Align align = Align::Left)
+{
+    return ColumnDef{Column{QString::fromUtf8(caption), left, width, align}, std::move(cell)};
+}
+
 // A label and its value on the group header band: the label from `left`,
 // the value after it.
 struct HeaderDef {

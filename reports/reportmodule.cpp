@@ -10,11 +10,6 @@ namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
 
-ColumnDef col(const char* caption, double left, double width, CellReader cell, Align align = Align::Left)
-{
-    return ColumnDef{Column{QString::fromUtf8(caption), left, width, align}, std::move(cell)};
-}
-
 HeaderDef head(const char* label, double left, double labelWidth, double valueWidth, CellReader value,
                Align align = Align::Left)
 {
@@ -72,6 +67,13 @@ Layout rentalLayout()
 }
 
 } // namespace
+
+db::Query rangeQuery(const db::Database& db, const QString& sql, const ReportRange& range)
+{
+    db::Query q(db, sql);
+    q.bind(QStringLiteral("dfrom"), range.from).bind(QStringLiteral("dto"), range.to);
+    return q;
+}
 
 QString dateRangeText(const ReportRange& range, const QLocale& locale)
 {
@@ -147,13 +149,12 @@ Report ReportModule::top20() const
     total.integer = [](const db::Query& q) { return q.toInt64(QStringLiteral("RENTALS")); };
     l.footer = {total};
     // Every title of the range, however many: the name is the layout's.
-    db::Query q(m_session.db,
+    db::Query q = rangeQuery(m_session.db,
                 QStringLiteral("SELECT COUNT(INVENTORY.TITLE) AS RENTALS, INVENTORY.TITLE, INVENTORY.GENRE "
                                "FROM TRANS JOIN FILMLOG ON FILMLOG.TRANSID = TRANS.TRANSID "
                                "JOIN INVENTORY ON INVENTORY.FILMID = FILMLOG.FILMID "
                                "WHERE TRANS.TDATE >= :dfrom AND TRANS.TDATE <= :dto "
-                               "GROUP BY INVENTORY.TITLE, INVENTORY.GENRE ORDER BY 1 DESC, 2 ASC"));
-    q.bind(QStringLiteral("dfrom"), m_range.from).bind(QStringLiteral("dto"), m_range.to);
+                               "GROUP BY INVENTORY.TITLE, INVENTORY.GENRE ORDER BY 1 DESC, 2 ASC"), m_range);
     return run(l, q, QStringLiteral("Top 20 Rental Items"), dateRangeText(m_range));
 }
 
@@ -168,7 +169,7 @@ Report ReportModule::moviePerformance() const
     l.groupKey = textOf(QStringLiteral("NAME"));
     l.groupHeader = {head("Name:", 0.05, 0.6, 7.0, textOf(QStringLiteral("NAME")))};
     l.captionsPerGroup = true;
-    db::Query q(m_session.db,
+    db::Query q = rangeQuery(m_session.db,
                 QStringLiteral("SELECT COUNT(*) AS NUM, INVENTORY.TITLE, INVENTORY.LASTRENTED, INVENTORY.REF, "
                                "MEDIACATEGORY.NAME "
                                "FROM TRANS JOIN FILMLOG ON FILMLOG.TRANSID = TRANS.TRANSID "
@@ -176,8 +177,7 @@ Report ReportModule::moviePerformance() const
                                "JOIN MEDIACATEGORY ON MEDIACATEGORY.CATID = INVENTORY.CATID "
                                "WHERE TRANS.TDATE >= :dfrom AND TRANS.TDATE <= :dto "
                                "GROUP BY INVENTORY.REF, INVENTORY.TITLE, INVENTORY.LASTRENTED, MEDIACATEGORY.NAME "
-                               "ORDER BY MEDIACATEGORY.NAME ASC, 1 DESC"));
-    q.bind(QStringLiteral("dfrom"), m_range.from).bind(QStringLiteral("dto"), m_range.to);
+                               "ORDER BY MEDIACATEGORY.NAME ASC, 1 DESC"), m_range);
     return run(l, q, QStringLiteral("Movie Performance Report"), dateRangeText(m_range));
 }
 
@@ -198,7 +198,7 @@ Report ReportModule::renewals() const
                      head("Total:", 6.85, 0.5, 0.65, moneyOf(QStringLiteral("TOTAL"), kMoney), Align::Right)};
     l.captionsPerGroup = true;
     // Renewal transactions dated inside the range, as the heading says.
-    db::Query q(m_session.db,
+    db::Query q = rangeQuery(m_session.db,
                 QStringLiteral("SELECT SUBSCRIBERS.ID, SUBSCRIBERS.FIRSTNAME, SUBSCRIBERS.LASTNAME, TRANS.TRANSID, "
                                "TRANS.TDATE, TRANS.TOTAL, INVENTORY.REF, INVENTORY.TITLE, RENEWALS.RENTED, "
                                "RENEWALS.OLDDUE, RENEWALS.NEWDUE "
@@ -206,8 +206,7 @@ Report ReportModule::renewals() const
                                "JOIN SUBSCRIBERS ON SUBSCRIBERS.SUBSID = TRANS.SUBSID "
                                "JOIN INVENTORY ON INVENTORY.FILMID = RENEWALS.FILMID "
                                "WHERE TRANS.TDATE >= :dfrom AND TRANS.TDATE <= :dto "
-                               "ORDER BY TRANS.TRANSID ASC, INVENTORY.TITLE ASC"));
-    q.bind(QStringLiteral("dfrom"), m_range.from).bind(QStringLiteral("dto"), m_range.to);
+                               "ORDER BY TRANS.TRANSID ASC, INVENTORY.TITLE ASC"), m_range);
     return run(l, q, QStringLiteral("Renewed Rentals Report"), dateRangeText(m_range));
 }
 

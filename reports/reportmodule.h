@@ -18,6 +18,9 @@ struct ReportRange {
     QDate to;
 };
 
+// A statement over a date range, its :dfrom and :dto bound.
+db::Query rangeQuery(const db::Database& db, const QString& sql, const ReportRange& range);
+
 // "From 6/1/2008 To 6/30/2008" (short dates).
 QString dateRangeText(const ReportRange& range, const QLocale& locale = QLocale());
 

@@ -23,18 +23,6 @@ QString shortDate(const QDate& d)
     return d.isValid() ? QLocale().toString(d, QLocale::ShortFormat) : QString();
 }
 
-db::Query ranged(const db::Database& db, const QString& sql, const ReportRange& range)
-{
-    db::Query q(db, sql);
-    q.bind(QStringLiteral("dfrom"), range.from).bind(QStringLiteral("dto"), range.to);
-    return q;
-}
-
-ColumnDef col(const char* caption, double left, double width, CellReader cell, Align align = Align::Left)
-{
-    return ColumnDef{Column{QString::fromUtf8(caption), left, width, align}, std::move(cell)};
-}
-
 Column plainColumn(const QString& caption, double left, double width, Align align = Align::Left)
 {
     return Column{caption, left, width, align};
@@ -83,7 +71,7 @@ RevenueSums revenueSums(const db::Database& db, const ReportRange& range)
     const QStringList sql = revenueStatements();
     RevenueSums s;
     {
-        db::Query q = ranged(db, sql[0], range);
+        db::Query q = rangeQuery(db, sql[0], range);
         q.exec();
         if (q.next()) {
             s.totalRevenue = q.money(QStringLiteral("SUBTOTAL"));
@@ -100,7 +88,7 @@ RevenueSums revenueSums(const db::Database& db, const ReportRange& range)
     }
     Currency* joined[] = {&s.sales, &s.rentals, &s.prepaid};
     for (int i = 0; i < 3; ++i) {
-        db::Query q = ranged(db, sql[i + 1], range);
+        db::Query q = rangeQuery(db, sql[i + 1], range);
         q.exec();
         if (q.next())
             *joined[i] = q.money(QStringLiteral("TOTAL"));
@@ -166,7 +154,7 @@ Report salesRevenue(const Session& session, const ReportRange& range)
     const TaxLabels tax = taxLabels(session.db);
     // A sold rental item is named by the copy (its stored text when the
     // copy is gone), a product by the product (nothing when it is gone).
-    db::Query q = ranged(session.db,
+    db::Query q = rangeQuery(session.db,
                          QStringLiteral(
                              "SELECT TRANS.TDATE, SALES.SUBTOTAL, SALES.TOTAL, SALES.TAX1, SALES.TAX2, SALES.QTY, "
                              "SALES.PRODID, SALES.PRODUCT, SALES.RENTALSALE, INVENTORY.FILMID, INVENTORY.REF, "
@@ -232,7 +220,7 @@ Report salesRevenue(const Session& session, const ReportRange& range)
 
 Report prepaidSales(const Session& session, const ReportRange& range)
 {
-    db::Query q = ranged(session.db,
+    db::Query q = rangeQuery(session.db,
                          QStringLiteral("SELECT TRANS.TRANSID, SUBSCRIBERS.FIRSTNAME, TRANS.TDATE, SUBSCRIBERS.LASTNAME, "
                                         "SUBSCRIBERS.TEL, SUBSCRIBERS.ID, PREPAID.AMOUNT, PREPAID.PTS "
                                         "FROM TRANS JOIN SUBSCRIBERS ON SUBSCRIBERS.SUBSID = TRANS.SUBSID "
@@ -261,7 +249,7 @@ Report prepaidSales(const Session& session, const ReportRange& range)
 Report voidedTransactions(const Session& session, const ReportRange& range)
 {
     const TaxLabels tax = taxLabels(session.db);
-    db::Query q = ranged(session.db,
+    db::Query q = rangeQuery(session.db,
                          QStringLiteral("SELECT DELTRANS.TRANSID, DELTRANS.TDATE, DELTRANS.DDATE, DELTRANS.SUBTOTAL, "
                                         "DELTRANS.TAX1, DELTRANS.TAX2, DELTRANS.TOTAL, "
                                         "S.SUBSID AS CKEY, S.ID AS CID, S.FIRSTNAME AS CFIRST, S.LASTNAME AS CLAST, "
@@ -342,7 +330,7 @@ QList<CashUpLine> cashUpLines(const db::Database& db, const ReportRange& range)
                       .arg(c);
     }
     select += QStringLiteral(" FROM TRANS WHERE TRANS.TDATE >= :dfrom AND TRANS.TDATE <= :dto GROUP BY TRANS.WID");
-    db::Query q = ranged(db, select, range);
+    db::Query q = rangeQuery(db, select, range);
     q.exec();
     QList<CashUpLine> lines;
     while (q.next()) {
@@ -434,7 +422,7 @@ Report cashUp(const Session& session, const ReportRange& range)
     r.footer << FooterLine{QStringLiteral("Cash tendered less change:"), amount(cashIn)};
     r.footer << FooterLine{QStringLiteral("Transactions paid:"), QString::number(count)};
     // Voided transactions are no longer in TRANS; how many the range saw.
-    db::Query v = ranged(session.db,
+    db::Query v = rangeQuery(session.db,
                          QStringLiteral("SELECT COUNT(*) AS N, SUM(TOTAL) AS TOTAL FROM DELTRANS "
                                         "WHERE DDATE >= :dfrom AND DDATE <= :dto"),
                          range);
