@@ -113,9 +113,10 @@ void runBackup(CommandContext& ctx)
 
     ProgressDialog progress(ctx.parent);
     progress.start(QStringLiteral("Backing up"));
+    bool written = false;
     try {
-        writeBackup(ctx.session.db, params.databasePath, ctx.session.picturesDir, info.absoluteFilePath(),
-                    [&progress](int percent) { return progress.step(percent); });
+        written = writeBackup(ctx.session.db, params.databasePath, ctx.session.picturesDir, info.absoluteFilePath(),
+                              [&progress](int percent) { return progress.step(percent); }) == BackupOutcome::Done;
     } catch (const BackupError& e) {
         progress.hide();
         ctx.prompter.message(QString(), e.message(), rk::Icon::None);
@@ -126,6 +127,10 @@ void runBackup(CommandContext& ctx)
     progress.hide();
     // Connected again, with the start-up check of the schema.
     g_access.reopen();
+    if (written)
+        ctx.prompter.message(rk::kProgramTitle,
+                             QStringLiteral("The backup is complete: %1").arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                             rk::Icon::Information);
 }
 
 void runRestore(CommandContext& ctx)

@@ -3,6 +3,8 @@
 #include "widgets/widgetprompter.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QFormLayout>
@@ -52,12 +54,14 @@ ExportWizard::ExportWizard(Session& session, QWidget* parent, Prompter* prompter
     {
         auto* v = new QVBoxLayout(filePage);
         v->addWidget(heading(tr("File Name")));
-        m_fileName = new QLineEdit;
-        m_fileName->setReadOnly(true);
-        m_browse = new QPushButton(tr("Browse..."));
+        m_fileName = new QLineEdit; // typed, or filled by Browse...
+        m_browse = new QPushButton(tr("B&rowse..."));
+        m_browse->setAutoDefault(false); // Return in the name goes on with "&Next"
         connect(m_browse, &QPushButton::clicked, this, &ExportWizard::browse);
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(tr("File Name:")));
+        auto* fileLabel = new QLabel(tr("File Name:"));
+        fileLabel->setBuddy(m_fileName);
+        row->addWidget(fileLabel);
         row->addWidget(m_fileName, 1);
         row->addWidget(m_browse);
         v->addLayout(row);
@@ -125,9 +129,9 @@ ExportWizard::ExportWizard(Session& session, QWidget* parent, Prompter* prompter
     m_pages->addWidget(detailsPage);
     m_pages->addWidget(tablePage);
 
-    m_back = new QPushButton(tr("Back"));
-    m_next = new QPushButton(tr("Next"));
-    m_finish = new QPushButton(tr("Finish"));
+    m_back = new QPushButton(tr("&Back"));
+    m_next = new QPushButton(tr("&Next"));
+    m_finish = new QPushButton(tr("&Finish"));
     m_cancel = new QPushButton(tr("&Cancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -180,7 +184,7 @@ void ExportWizard::showPage(int p)
     (p == TableInformation ? m_finish : m_next)->setDefault(true);
     // The keyboard starts on the page's first control.
     if (p == FileName) {
-        m_browse->setFocus();
+        m_fileName->setFocus();
     } else if (p == Details) {
         m_delimiter->setFocus();
     } else {
@@ -201,16 +205,19 @@ void ExportWizard::browse()
     const QString path = m_chooseFile ? m_chooseFile() : QString();
     if (!path.isEmpty()) {
         m_fileName->setText(path);
+        m_browsed = path;
         m_next->setFocus(); // Return goes on, not back to Browse...
     }
 }
 
 void ExportWizard::next()
 {
-    if (page() == FileName && m_fileName->text().isEmpty()) {
+    if (page() == FileName && m_fileName->text().trimmed().isEmpty()) {
         m_prompter->message(kCaptionSmallV, tr("No file has been selected"), Icon::Warning);
         return;
     }
+    if (page() == FileName && !takeTypedFileName())
+        return;
     if (page() == Details && m_listedType != dataType()) {
         m_available->clear();
         m_export->clear();
@@ -218,6 +225,30 @@ void ExportWizard::next()
         m_listedType = dataType();
     }
     showPage(page() + 1);
+}
+
+bool ExportWizard::takeTypedFileName()
+{
+    // A typed name is read as the save window would: relative to the home
+    // folder, ".csv" added when it has no suffix, an existing file replaced
+    // only when the worker agrees. A name chosen by Browse... is kept.
+    if (m_fileName->text() == m_browsed)
+        return true;
+    QString name = QDir::home().absoluteFilePath(m_fileName->text().trimmed());
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".csv");
+    if (QFileInfo(name).isDir()) {
+        m_prompter->message(kCaptionSmallV, tr("No file has been selected"), Icon::Warning);
+        return false;
+    }
+    if (QFileInfo::exists(name) &&
+        !m_prompter->confirmYesNo(tr("Export File"),
+                                  tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(name)),
+                                  Icon::Warning))
+        return false;
+    m_fileName->setText(name);
+    m_browsed = name;
+    return true;
 }
 
 void ExportWizard::move(QListWidget* from, QListWidget* to, bool all)

@@ -54,6 +54,7 @@ private:
     void next();
     void finish();
     void browse();
+    bool takeTypedFileName();
     DataType dataType() const;
     void move(QListWidget* from, QListWidget* to, bool all);
 
@@ -71,6 +72,7 @@ private:
     QPushButton* m_addAll = nullptr;
     QPushButton* m_removeAll = nullptr;
     QLineEdit* m_fileName = nullptr;
+    QString m_browsed; // the name Browse... chose (its window asked about replacing)
     QLineEdit* m_delimiter = nullptr;
     QLineEdit* m_separator = nullptr;
     QRadioButton* m_types[3] = {};

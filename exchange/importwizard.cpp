@@ -92,9 +92,9 @@ ImportWizard::ImportWizard(Session& session, QWidget* parent, Prompter* prompter
     m_pages->addWidget(detailsPage());
     m_pages->addWidget(tablePage());
 
-    m_back = new QPushButton(tr("Back"));
-    m_next = new QPushButton(tr("Next"));
-    m_finish = new QPushButton(tr("Finish"));
+    m_back = new QPushButton(tr("&Back"));
+    m_next = new QPushButton(tr("&Next"));
+    m_finish = new QPushButton(tr("&Finish"));
     m_cancel = new QPushButton(tr("&Cancel"));
     m_next->setDefault(true);
     auto* buttons = new QHBoxLayout;
@@ -141,7 +141,7 @@ QWidget* ImportWizard::fileNamePage()
     v->addWidget(heading(tr("File Name")));
     m_fileName = new QLineEdit;
     m_fileName->setReadOnly(true);
-    m_browse = new QPushButton(tr("Browse..."));
+    m_browse = new QPushButton(tr("B&rowse..."));
     connect(m_browse, &QPushButton::clicked, this, &ImportWizard::browse);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(tr("File Name:")));
@@ -186,7 +186,7 @@ QWidget* ImportWizard::detailsPage()
                                "category. Select the rental category you want to assign to your rental items.")));
     m_categoryName = new QLineEdit;
     m_categoryName->setReadOnly(true);
-    m_selectCategory = new QPushButton(tr("Select..."));
+    m_selectCategory = new QPushButton(tr("&Select..."));
     connect(m_selectCategory, &QPushButton::clicked, this, &ImportWizard::selectCategory);
     auto* row = new QHBoxLayout;
     row->addWidget(m_categoryName, 1);

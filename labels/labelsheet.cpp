@@ -1,5 +1,6 @@
 #include "labels/labelsheet.h"
 
+#include "catalogue/items/scannedreference.h"
 #include "db/query.h"
 #include "labels/code39.h"
 
@@ -70,7 +71,9 @@ private:
 
 std::optional<LabelItem> findLabelItem(const db::Database& db, const QString& ref)
 {
-    return ItemFinder(db).find(ref);
+    ItemFinder finder(db);
+    QString typed = ref.trimmed();
+    return catalogue::findReference(typed, [&](const QString& r) { return finder.find(r); });
 }
 
 QList<LabelText> itemLabels(const db::Database& db, const QString& storeName, const QStringList& refs)

@@ -1,6 +1,9 @@
 #include "reports/reportwindows.h"
 
 #include "reports/graphs/graphwindows.h"
+#include "widgets/application.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QComboBox>
@@ -376,6 +379,11 @@ bool ReportsTab::eventFilter(QObject* watched, QEvent* event)
             run(m_pressed);
             return true;
         }
+    } else if (watched == m_list && event->type() == QEvent::FocusIn) {
+        // Reached by Ctrl+Tab or Tab, the highlighted entry is the chosen
+        // one: Enter runs it without an arrow key first.
+        if (m_list->selectedItems().isEmpty() && m_list->count() > 0)
+            m_list->setCurrentRow(std::max(m_list->currentRow(), 0), QItemSelectionModel::ClearAndSelect);
     } else if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -409,7 +417,12 @@ void ReportsTab::run(int index)
         return;
     }
     const int lateDays = entry == Entry::Overdue ? m_askLateness() : 0;
-    if (const std::optional<Report> report = entryReport(m_module, entry, lateDays))
+    std::optional<Report> report;
+    {
+        BusyCursor busy; // a year of a large store's rows
+        report = entryReport(m_module, entry, lateDays);
+    }
+    if (report)
         m_output(*report);
 }
 

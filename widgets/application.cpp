@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QFontMetrics>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 
 #include <exception>
 
@@ -28,6 +31,46 @@ void fitCaption(QObject* receiver)
     const int needed = Application::captionWidth(dialog, dialog->windowTitle());
     if (dialog->width() < needed && dialog->maximumWidth() >= needed)
         dialog->resize(needed, dialog->height());
+}
+
+// The window that should have the keyboard once `closed` is gone: the
+// modal window on top, else the window it came from, else the main window.
+QWidget* windowAfter(const QPointer<QWidget>& cameFrom)
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (cameFrom && cameFrom->isVisible())
+        return cameFrom;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// A window manager does not always give the keyboard back when a window
+// closes: the next key or scan would go nowhere until a click. Once the
+// closing has settled (and again a little later, after the window
+// manager had its say), a program without an active window activates the
+// window it should return to.
+void handKeyboardBack(QObject* receiver)
+{
+    auto* closed = qobject_cast<QWidget*>(receiver);
+    if (!closed || !closed->isWindow() || closed->windowType() == Qt::Popup ||
+        closed->windowType() == Qt::ToolTip || closed->windowType() == Qt::SplashScreen ||
+        closed->testAttribute(Qt::WA_DontShowOnScreen))
+        return;
+    QPointer<QWidget> cameFrom = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
+    auto settle = [cameFrom] {
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active->isVisible())
+            return;
+        if (QWidget* target = windowAfter(cameFrom)) {
+            target->raise();
+            target->activateWindow();
+        }
+    };
+    QTimer::singleShot(0, qApp, settle);
+    QTimer::singleShot(250, qApp, settle);
 }
 
 } // namespace
@@ -65,6 +108,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 {
     if (event->type() == QEvent::Show)
         fitCaption(receiver);
+    else if (event->type() == QEvent::Hide && !event->spontaneous()) // closed, not minimised
+        handKeyboardBack(receiver);
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::Error& e) {
@@ -73,6 +118,18 @@ bool Application::notify(QObject* receiver, QEvent* event)
         showError(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Shown now: the work that follows keeps the event loop from drawing it.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace rk

@@ -32,4 +32,15 @@ public:
     static int captionWidth(const QWidget* window, const QString& caption);
 };
 
+// The busy cursor while an object of this lives: for work of the GUI
+// thread that may take more than half a second (building or opening a
+// store, reading a report). No question may be asked while it lives.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 } // namespace rk

@@ -6,6 +6,7 @@
 #include "db/schema.h"
 #include "db/setuprows.h"
 #include "db/upgrade.h"
+#include "widgets/application.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,8 +120,10 @@ bool StoreOpener::open(const QString& dataDir, StoreChoice choice, db::Connectio
                 qWarning("Store %s is missing; no new store created", qPrintable(params.databasePath));
                 return false;
             }
+            BusyCursor busy; // the demonstration store takes seconds to build
             ensureStoreFile(params.databasePath, choice, m_session.today());
         }
+        BusyCursor busy;
         m_connection.close();
         m_connection.open(params);
     } catch (const db::Error& e) {

@@ -80,7 +80,7 @@ mainwin=$(xdotool getactivewindow)
 key space; close_with_esc 10-button-rent " "
 key Tab; key space; close_with_esc 11-button-return "Return Item"
 key Tab; key space; close_with_esc 11-button-sale "Sale"
-key Tab; key space; close_with_esc 12-button-reservation "Days"
+key Tab; key space; close_with_esc 12-button-reservation "New Reservation"
 key Tab; key space; close_with_esc 13-button-bulk-return " "
 key Tab; key space; close_with_esc 14-button-movie-search "Select Item"
 key Tab; key space; close_with_esc 14-button-renew " "
@@ -107,7 +107,7 @@ key F2; close_with_esc 33-new-customer "Add/Edit Customer"
 key F3; close_with_esc 34-edit-customer " "
 key F4; close_with_esc 35-new-item "Add/Edit Film"
 key F5; close_with_esc 36-edit-item "Reference #"
-key F6; close_with_esc 37-new-reservation "Days"
+key F6; close_with_esc 37-new-reservation "New Reservation"
 key F7; close_with_esc 38-rent " "
 key F8; close_with_esc 39-return "Return Item"
 key F9; close_with_esc 39-sale "Sale"
@@ -165,14 +165,14 @@ wait_active "Quorvane"; shot 73-item-another; key alt+n
 wait_active "$main"
 
 # ---- A reservation of that item for that member, for tomorrow.
-key F6; wait_active "Days"
-typ "KB100"; key Return                   # looks the member up
-key Tab; typ "KB-1"; key Return           # looks the item up
-# Tab selects the day of the date; two digits set it. Tomorrow, or on the
-# last day of a month today again (the month is not changed here).
+key F6; wait_active "New Reservation"
+typ "KB100"; key Return                   # looks the member up, on to the item
+typ "KB-1"; key Return                    # looks the item up, on to the date
+# The cursor is in the date as after Tab; two digits set the day. Tomorrow,
+# or on the last day of a month today again (the month is not changed here).
 when=$(date -d tomorrow +%F)
 [ "$(date -d tomorrow +%m)" = "$(date +%m)" ] || when=$(date +%F)
-key Tab; typ "$(date -d "$when" +%d)"
+typ "$(date -d "$when" +%d)"
 shot 74-reservation-typed
 key alt+o
 wait_active "Quorvane"; shot 75-reservation-done; key Return

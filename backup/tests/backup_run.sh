@@ -21,6 +21,12 @@ members=$(sql "SELECT COUNT(*) FROM SUBSCRIBERS")
 key ctrl+b
 wait_active "Backup"; shot 01-backup-file
 to_dialog "$work/monday"
+# "The backup is complete: ...": a box titled as the program, over the main window.
+for _ in $(seq 1 150); do
+  [ "$(active)" = "Reel Keeper" ] && [ "$(xdotool getactivewindow 2>/dev/null)" != "$mainwin" ] && break
+  front; sleep 0.2
+done
+shot 01b-backup-complete; key Return
 wait_active "Reel Keeper"
 [ -f "$archive" ] || fail "no backup file written"
 bsdtar -tf "$archive" >"$work/list" || fail "bsdtar cannot read the backup"

@@ -91,7 +91,12 @@ TEST_F(BackupCommandTest, BackupAsksBeforeReplacingAFileAndReconnectsAfterwards)
     // The extension is added when the name has none.
     chosen = out.filePath(QStringLiteral("monday"));
     run(runBackup);
-    EXPECT_TRUE(prompter.prompts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    // A finished backup says so, and where it is.
+    ASSERT_EQ(prompter.prompts().size(), 1) << prompter.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompter.last().text,
+              QStringLiteral("The backup is complete: %1").arg(out.filePath(QStringLiteral("monday.bck"))));
+    EXPECT_EQ(prompter.last().icon, rk::Icon::Information);
+    prompter.clear();
     EXPECT_TRUE(inspectBackup(out.filePath(QStringLiteral("monday.bck"))).ok());
     EXPECT_EQ(reopened, 1);
     EXPECT_EQ(count(store.session().db, QStringLiteral("SUBSID = 900001")), 1);
@@ -119,7 +124,7 @@ TEST_F(BackupCommandTest, BackupAsksBeforeReplacingAFileAndReconnectsAfterwards)
     prompter.clear();
     prompter.answer(Answer::Yes);
     run(runBackup);
-    EXPECT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.prompts().size(), 2); // the question, then the completion
     EXPECT_TRUE(inspectBackup(chosen).ok());
     EXPECT_GT(QFileInfo(chosen).size(), first.size() / 2);
     EXPECT_EQ(reopened, 2);
@@ -151,6 +156,7 @@ TEST_F(BackupCommandTest, RestoreSwapsTheStoreReconnectsAndAsksForTheLoginButNot
 {
     chosen = out.filePath(QStringLiteral("store.bck"));
     run(runBackup);
+    prompter.clear(); // "The backup is complete: ..."
     store.exec(QStringLiteral("DELETE FROM SUBSCRIBERS WHERE SUBSID = 900001"));
     reopened = 0;
 

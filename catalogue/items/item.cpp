@@ -1,5 +1,6 @@
 #include "catalogue/items/item.h"
 #include "catalogue/categories/rentalcategory.h"
+#include "catalogue/items/scannedreference.h"
 
 #include "db/query.h"
 #include "db/rowchange.h"
@@ -216,10 +217,13 @@ std::optional<int> findItemByReference(const db::Database& db, const QString& re
                             ? QStringLiteral("SELECT FILMID FROM INVENTORY WHERE STATE = 1 AND LOWER(REF) = LOWER(:ref)")
                             : QStringLiteral("SELECT FILMID FROM INVENTORY WHERE STATE < 1000 AND LOWER(REF) = LOWER(:ref)");
     db::Query q(db, sql);
-    q.bind(QStringLiteral("ref"), reference.trimmed()).exec();
-    if (!q.next())
-        return std::nullopt;
-    return q.toInt(QStringLiteral("FILMID"));
+    QString ref = reference.trimmed();
+    return findReference(ref, [&](const QString& r) -> std::optional<int> {
+        q.bind(QStringLiteral("ref"), r).exec();
+        if (!q.next())
+            return std::nullopt;
+        return q.toInt(QStringLiteral("FILMID"));
+    });
 }
 
 bool itemReferenceTaken(const db::Database& db, const QString& reference, int exceptFilmId)

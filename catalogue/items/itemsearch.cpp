@@ -1,4 +1,5 @@
 #include "catalogue/items/itemsearch.h"
+#include "catalogue/items/scannedreference.h"
 #include "db/searchtext.h"
 
 #include <algorithm>
@@ -72,7 +73,17 @@ void loadItemSearch(const db::Database& db, ItemScope scope, db::SearchIndex& in
 
 std::vector<int> findItems(const db::SearchIndex& index, ItemSearchField field, const QString& text)
 {
-    return index.find(columnIndex(field), db::searchTerm(text));
+    if (field != ItemSearchField::Ref)
+        return index.find(columnIndex(field), db::searchTerm(text));
+    // A scanned reference may end in its label's check character.
+    QString ref = text;
+    const auto rows = findReference(ref, [&](const QString& r) -> std::optional<std::vector<int>> {
+        std::vector<int> found = index.find(columnIndex(field), db::searchTerm(r));
+        if (found.empty())
+            return std::nullopt;
+        return found;
+    });
+    return rows ? *rows : std::vector<int>();
 }
 
 ItemSearchRow itemSearchRow(const db::SearchIndex& index, int row)

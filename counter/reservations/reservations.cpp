@@ -1,5 +1,6 @@
 #include "counter/reservations/reservations.h"
 
+#include "catalogue/items/scannedreference.h"
 #include "common/codes.h"
 #include "session/session.h"
 #include "db/query.h"
@@ -112,13 +113,15 @@ void setItem(ReservationDraft& d, const ItemRow& item)
 
 bool ReservationEntry::lookUpItem(ReservationDraft& d, const QString& typed)
 {
-    const QString ref = typed.trimmed();
+    QString ref = typed.trimmed();
     if (ref.isEmpty())
         return false;
     db::Query q(m_session.db,
                 QStringLiteral("SELECT FILMID, REF, TITLE, STATE FROM INVENTORY WHERE LOWER(REF) = LOWER(:ref)"));
-    q.bind(QStringLiteral("ref"), ref);
-    const std::optional<ItemRow> item = readItem(q);
+    const std::optional<ItemRow> item = catalogue::findReference(ref, [&](const QString& r) {
+        q.bind(QStringLiteral("ref"), r);
+        return readItem(q);
+    });
     if (!item) {
         m_prompter.message(kCaptionSmallV, text::kNoItem, Icon::Warning);
         return false;

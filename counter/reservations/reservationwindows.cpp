@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -59,7 +60,7 @@ ReservationDialog::ReservationDialog(Session& session, const QDate& dateRequired
       m_memberSearch([](Session& s, QWidget* w) { return rk::catalogue::searchMember(s, w); }),
       m_itemSearch([](Session& s, QWidget* w) { return rk::catalogue::searchItem(s, w); })
 {
-    setWindowTitle(QStringLiteral("Days"));
+    setWindowTitle(QStringLiteral("New Reservation"));
     setModal(true);
 
     m_memberId = new QLineEdit(this);
@@ -107,14 +108,10 @@ ReservationDialog::ReservationDialog(Session& session, const QDate& dateRequired
     m_draft.length = lengthForDate(m_closing, dateRequired);
     m_days->setCurrentIndex(m_draft.length);
 
-    connect(m_memberId, &QLineEdit::returnPressed, this, [this] {
-        if (m_entry.lookUpMember(m_draft, m_memberId->text()))
-            showMember();
-    });
-    connect(m_ref, &QLineEdit::returnPressed, this, [this] {
-        if (m_entry.lookUpItem(m_draft, m_ref->text()))
-            showItem();
-    });
+    // A scanned member card, then a scanned copy, then Enter: "&OK".
+    m_ok->setDefault(true);
+    m_memberId->installEventFilter(this);
+    m_ref->installEventFilter(this);
     connect(m_memberSearchButton, &QPushButton::clicked, this, [this] {
         if (!anyMember(m_session.db))
             return;
@@ -136,6 +133,52 @@ ReservationDialog::ReservationDialog(Session& session, const QDate& dateRequired
 }
 
 ReservationDialog::~ReservationDialog() = default;
+
+bool ReservationDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_memberId || watched == m_ref) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_memberId)
+                memberEntered();
+            else
+                itemEntered();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReservationDialog::memberEntered()
+{
+    if (m_memberId->text().trimmed().isEmpty()) {
+        m_ref->setFocus(); // nothing typed: on to the item
+        return;
+    }
+    if (m_entry.lookUpMember(m_draft, m_memberId->text())) {
+        showMember();
+        m_ref->setFocus();
+        m_ref->selectAll();
+    } else {
+        m_memberId->setFocus();
+        m_memberId->selectAll(); // the next scan replaces it
+    }
+}
+
+void ReservationDialog::itemEntered()
+{
+    if (m_ref->text().trimmed().isEmpty()) {
+        m_date->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (m_entry.lookUpItem(m_draft, m_ref->text())) {
+        showItem();
+        m_date->setFocus(Qt::TabFocusReason); // as Tab would; Enter there presses "&OK"
+    } else {
+        m_ref->setFocus();
+        m_ref->selectAll();
+    }
+}
 
 void ReservationDialog::showMember()
 {

@@ -51,7 +51,14 @@ public:
 
     void accept() override;
 
+protected:
+    // Enter in "Member ID" and "Film Ref" looks up and moves on; it does
+    // not also press "&OK".
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void memberEntered();
+    void itemEntered();
     void showMember();
     void showItem();
     void dateChanged(const QDate& date);

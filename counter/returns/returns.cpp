@@ -1,5 +1,6 @@
 #include "counter/returns/returns.h"
 
+#include "catalogue/items/scannedreference.h"
 #include "common/codes.h"
 #include "db/query.h"
 #include "ledger/ledger.h"
@@ -117,15 +118,18 @@ QString feeText(const LateFee& f, bool charged)
 
 std::optional<ReturnCandidate> prepareReturn(Session& session, const QString& typed, Prompter& prompter)
 {
-    const QString ref = typed.trimmed();
+    QString ref = typed.trimmed();
     if (ref.isEmpty())
         return std::nullopt;
     const db::Database& db = session.db;
     // The reference exactly as typed; the lower-case index finds it.
     db::Query item(db, QStringLiteral("SELECT FILMID, CATID, REF, TITLE, AVAIL FROM INVENTORY "
                                       "WHERE LOWER(REF) = LOWER(:ref) AND REF = :ref"));
-    item.bind(QStringLiteral("ref"), ref).exec();
-    if (!item.next()) {
+    const bool found = catalogue::findReference(ref, [&](const QString& r) {
+        item.bind(QStringLiteral("ref"), r).exec();
+        return item.next();
+    });
+    if (!found) {
         prompter.message(kCaptionCapitalV, text::kNotInInventory, Icon::Question);
         return std::nullopt;
     }

@@ -136,6 +136,8 @@ std::optional<Period> choosePeriodWith(Session& session, PeriodPrompter& prompte
 
     const PeriodOffer offer = periodOffer(closing, category.defaultDays, session.today());
     PeriodAnswer answer = prompter.choosePeriod(offer);
+    if (answer.cancelled)
+        return std::nullopt;
     if (answer.entry == kWeekendEntry && !offer.weekendOffered)
         answer.entry = category.defaultDays - 1; // no such entry in the list
     if (answer.alwaysDefault &&

@@ -110,10 +110,11 @@ money::Currency basePrice(const RentalCategory& category, const Period& p);
 struct PeriodAnswer {
     int entry = 0;              // 0 .. 6 days, 7 weekend
     bool alwaysDefault = false; // "Do not show this window again always use default!" ticked
+    bool cancelled = false;     // the window was closed without "&OK": the item is not added
 };
 
 // A Prompter that can also show the "Days" window. choosePeriod() returns
-// only once the window was closed with "&OK".
+// once the window was closed with "&OK", or cancelled (Escape).
 class PeriodPrompter : public Prompter {
 public:
     virtual PeriodAnswer choosePeriod(const PeriodOffer& offer) = 0;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -66,11 +65,9 @@ void RentalPeriodDialog::showEvent(QShowEvent* event)
 PeriodAnswer RentalPeriodDialog::choose(const PeriodOffer& offer, QWidget* parent)
 {
     RentalPeriodDialog dialog(offer, parent);
-    // Only "&OK" ends the choice; closing the window any other way shows it again.
-    while (dialog.exec() != QDialog::Accepted) {
-        if (QCoreApplication::closingDown())
-            break;
-    }
+    // Escape (or closing the window) cancels: the item is not added.
+    if (dialog.exec() != QDialog::Accepted)
+        return PeriodAnswer{dialog.entry(), false, true};
     return PeriodAnswer{dialog.entry(), dialog.alwaysDefault()};
 }
 

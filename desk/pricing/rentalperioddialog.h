@@ -23,7 +23,7 @@ public:
     QCheckBox* alwaysDefaultBox() const { return m_always; }
     QPushButton* okButton() const { return m_ok; }
 
-    // Shows the window modally until it is closed with "&OK".
+    // Shows the window modally; closed without "&OK" the answer is cancelled.
     static PeriodAnswer choose(const PeriodOffer& offer, QWidget* parent);
 
 protected:

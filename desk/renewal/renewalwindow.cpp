@@ -1,5 +1,6 @@
 #include "desk/renewal/renewalwindow.h"
 
+#include "catalogue/items/scannedreference.h"
 #include "catalogue/members/member.h"
 #include "catalogue/members/memberpanel.h"
 #include "common/codes.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -126,6 +128,9 @@ void RenewalWindow::buildWindow()
     m_list->headerItem()->setTextAlignment(kCost, Qt::AlignRight | Qt::AlignVCenter);
     m_list->setMinimumHeight(200);
     connect(m_list, &QTreeWidget::itemActivated, this, [this] { extendSelected(); });
+    // A scanner types into the list: the whole reference picks the row
+    // (the list's own search by first letters would settle on a near one).
+    m_list->installEventFilter(this);
 
     m_extend = plainButton(QStringLiteral("&Extend..."), this);
     connect(m_extend, &QPushButton::clicked, this, &RenewalWindow::extendSelected);
@@ -247,6 +252,52 @@ void RenewalWindow::extendSelected()
         showRow(row);
     showTotals();
     m_list->setFocus();
+}
+
+void RenewalWindow::extendScanned(const QString& typed)
+{
+    QString ref = typed.trimmed();
+    const std::optional<int> row = catalogue::findReference(ref, [&](const QString& r) -> std::optional<int> {
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+            if (m_list->topLevelItem(i)->text(kRef).compare(r, Qt::CaseInsensitive) == 0)
+                return i;
+        return std::nullopt;
+    });
+    if (!row) {
+        m_prompter->message(QString(), text::kNoneSelected, Icon::None);
+        m_list->setFocus();
+        return;
+    }
+    QTreeWidgetItem* item = m_list->topLevelItem(*row);
+    m_list->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    extendSelected();
+}
+
+bool RenewalWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !m_typed.isEmpty()) {
+            const QString typed = m_typed;
+            m_typed.clear();
+            extendScanned(typed);
+            return true;
+        }
+        const QString t = key->text();
+        const bool printable = t.size() == 1 && t.at(0).isPrint() && !t.at(0).isSpace() &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (printable) {
+            m_typed += t;
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
+            m_typed.chop(1);
+            return true;
+        }
+        m_typed.clear(); // any other key ends a half-typed reference
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void RenewalWindow::openReturns()

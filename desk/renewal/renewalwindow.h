@@ -78,8 +78,15 @@ public:
 
     // The actions behind the buttons.
     void extendSelected();
+    // A reference scanned or typed while the list has the keyboard: its
+    // row alone is selected and extended; "No item selected!" when it is
+    // not listed.
+    void extendScanned(const QString& typed);
     void openReturns();
     void finish(); // "&OK"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
@@ -97,6 +104,7 @@ private:
     RenewalDevices m_devices;
     RenewalDesk m_desk;
     std::optional<RenewalResult> m_lastRenewal;
+    QString m_typed; // a reference being typed into the list
 
     catalogue::MemberPanel* m_member = nullptr;
     QTreeWidget* m_list = nullptr;

@@ -30,8 +30,6 @@ void rent(CommandContext& ctx)
     const int subsId = catalogue::pickMemberNumber(ctx.session, ctx.parent);
     if (subsId < 0)
         return;
-    for (const QString& w : entryWarnings(ctx.session.db, subsId, ctx.session.today()))
-        ctx.prompter.message(kCaptionSmallV, w, Icon::Warning);
     pos::SerialPoleDisplay pole(ctx.session, ctx.prompter);
     pole.showWelcome();
     {

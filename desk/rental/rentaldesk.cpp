@@ -1,5 +1,6 @@
 #include "desk/rental/rentaldesk.h"
 
+#include "catalogue/items/scannedreference.h"
 #include "common/codes.h"
 #include "common/dates.h"
 #include "db/query.h"
@@ -124,10 +125,11 @@ bool RentalDesk::hasItem(int filmId) const
 
 std::optional<AddResult> RentalDesk::addItem(const QString& typed, payment::PaymentPrompter& prompter)
 {
-    const QString ref = typed.trimmed();
+    QString ref = typed.trimmed();
     const db::Database& db = m_session.db;
 
-    const std::optional<ScannedItem> item = findScanned(db, ref);
+    const std::optional<ScannedItem> item =
+        catalogue::findReference(ref, [&](const QString& r) { return findScanned(db, r); });
     if (!item) {
         prompter.message(kCaptionCapitalV, text::kNotInDatabase, Icon::Question);
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "catalogue/products/productentrydialog.h"
 #include "db/query.h"
 #include "desk/pricing/closingdays.h"
+#include "desk/rental/rentalcommands.h"
 #include "money/format.h"
 #include "money/tax.h"
 #include "pos/devicesettings.h"
@@ -318,8 +319,22 @@ void RentalWindow::buildWindow()
     removeRow->addWidget(m_remove);
     removeRow->addStretch(1);
 
+    // The notices of the opening, where they take no keystroke.
+    m_notices = new QLabel(this);
+    m_notices->setObjectName(QStringLiteral("notices"));
+    m_notices->setTextFormat(Qt::PlainText);
+    m_notices->setWordWrap(true);
+    m_notices->setFocusPolicy(Qt::NoFocus);
+    m_notices->setStyleSheet(QStringLiteral("QLabel#notices { background: #fff2b3; color: #6b2600; "
+                                            "border: 2px solid #e0a800; padding: 6px; font-weight: bold; }"));
+    QFont noticeFont = m_notices->font();
+    noticeFont.setPointSizeF(noticeFont.pointSizeF() * 1.2);
+    m_notices->setFont(noticeFont);
+    m_notices->hide();
+
     auto* left = new QVBoxLayout;
     left->addWidget(m_member);
+    left->addWidget(m_notices);
     left->addLayout(scanRow);
     left->addWidget(m_lines, 1);
     left->addLayout(removeRow);
@@ -374,15 +389,33 @@ void RentalWindow::loadStanding()
     m_balance->setPalette(p);
 }
 
-void RentalWindow::showOpeningMessages()
+QStringList RentalWindow::openingNotices() const
 {
+    QStringList notices = entryWarnings(m_session.db, m_subsId, m_session.today());
     const catalogue::MemberStanding s = catalogue::memberStanding(m_session.db, m_subsId, m_session.now());
     if (s.currentRentals != 0)
-        m_prompter->message(kCaptionSmallV, currentRentalsMessage(s.currentRentals, s.dueRentals),
-                            Icon::Information);
+        notices << currentRentalsMessage(s.currentRentals, s.dueRentals);
     const QString reserved = reservedTodayMessage(m_session.db, m_subsId, m_session.today());
     if (!reserved.isEmpty())
-        m_prompter->message(kCaptionSmallV, reserved, Icon::Information);
+        notices << reserved;
+    return notices;
+}
+
+void RentalWindow::showOpeningMessages()
+{
+    const QStringList notices = openingNotices();
+    m_notices->setText(notices.join(QLatin1Char('\n')));
+    m_notices->setVisible(!notices.isEmpty());
+}
+
+void RentalWindow::reject()
+{
+    if (!m_desk->basket().isEmpty() &&
+        !m_prompter->confirmYesNo(kCaptionSmallV, kDiscardBasketQuestion, Icon::Question)) {
+        m_item->setFocus();
+        return;
+    }
+    QDialog::reject();
 }
 
 void RentalWindow::showEvent(QShowEvent* event)

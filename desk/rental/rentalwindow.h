@@ -53,6 +53,10 @@ struct RentalWindowHooks {
 void setRentalWindowHooks(RentalWindowHooks hooks);
 const RentalWindowHooks& rentalWindowHooks();
 
+// Asked when the rental window is closed with lines in its basket.
+inline const QString kDiscardBasketQuestion =
+    QStringLiteral("Cancel this rental? The lines in the basket will not be kept.");
+
 // "Current Rentals": the member's unreturned items (the rental window's
 // and the member window's "&View...").
 void showCurrentRentals(Session& session, int subsId, QWidget* parent);
@@ -86,8 +90,13 @@ public:
     // The result of the last checkout (tests).
     const std::optional<CheckoutResult>& lastCheckout() const { return m_lastCheckout; }
 
-    // The messages on show: rentals out, today's reservations.
+    // The notices on opening (an expired card or membership, rentals out,
+    // today's reservations) go to the strip above the scan box rather than
+    // to message boxes: a box would take the next scan. The strip stays
+    // while the window is open.
     void showOpeningMessages();
+    QStringList openingNotices() const;
+    QLabel* noticeStrip() const { return m_notices; }
 
     // The actions behind the buttons and keys.
     void addItem(const QString& typed);
@@ -98,6 +107,9 @@ public:
     void changePrice(int row);
     void checkout();
     void choosePayment(payment::Method m);
+
+    // Escape or "Ca&ncel": with lines in the basket, asks first.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -129,6 +141,7 @@ private:
     std::optional<CheckoutResult> m_lastCheckout;
 
     catalogue::MemberPanel* m_member = nullptr;
+    QLabel* m_notices = nullptr;
     QLineEdit* m_item = nullptr;
     QTreeWidget* m_lines = nullptr;
     QPushButton* m_remove = nullptr;

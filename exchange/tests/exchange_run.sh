@@ -24,9 +24,7 @@ start_demo
 # Export: a new file, the details as they come, four fields in order.
 key ctrl+e
 wait_active "Table Export Wizard"; shot 01-export-file
-key space                                             # Browse...
-wait_active "Export File"; to_dialog "$out"
-wait_active "Table Export Wizard"
+typ "$out"                                            # the name typed where the cursor is
 key Return                                            # Next
 shot 03-export-details
 key Return                                            # Next: the field lists

@@ -7,6 +7,7 @@
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,6 +124,39 @@ TEST(ImportWizard, RentalItemsNeedACategoryAndAFailedImportStaysOpen)
                                        "Line 2, field 2 (RelYear): \"someday\" is not a date in the format dd/MM/yyyy.");
     EXPECT_EQ(prompter.last().icon, rk::Icon::Warning);
     EXPECT_EQ(store.scalar("SELECT COUNT(*) FROM INVENTORY").toInt(), 0);
+}
+
+// The name may be typed: the cursor starts there, ".csv" is added, and an
+// existing file is replaced only on Yes.
+TEST(ExportWizard, TypedFileName)
+{
+    TestStore store;
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    ExportWizard wizard(store.session(), nullptr, &prompter);
+    wizard.show();
+    EXPECT_EQ(wizard.focusWidget(), wizard.fileNameEdit());
+    EXPECT_FALSE(wizard.fileNameEdit()->isReadOnly());
+    wizard.fileNameEdit()->setText(dir.filePath("members"));
+    wizard.nextButton()->click();
+    EXPECT_EQ(wizard.page(), ExportWizard::Details);
+    EXPECT_EQ(wizard.fileNameEdit()->text(), dir.filePath("members.csv"));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
+
+    wizard.backButton()->click();
+    QFile old(dir.filePath("old.csv"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    wizard.fileNameEdit()->setText(dir.filePath("old.csv"));
+    prompter.answer(rk::Answer::No);
+    wizard.nextButton()->click();
+    EXPECT_EQ(wizard.page(), ExportWizard::FileName);
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.last().text,
+              QDir::toNativeSeparators(dir.filePath("old.csv")) + " already exists.\nDo you want to replace it?");
+    prompter.answer(rk::Answer::Yes);
+    wizard.nextButton()->click();
+    EXPECT_EQ(wizard.page(), ExportWizard::Details);
 }
 
 TEST(ExportWizard, ChosenFieldsInTheirOrderAreWritten)

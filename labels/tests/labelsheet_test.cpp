@@ -312,3 +312,37 @@ TEST(LabelSheet, ARunOfReferencesKeepsItsBeginningAndItsNumberWidth)
     EXPECT_EQ(known.first().barValue, "t10");
     EXPECT_EQ(known.first().title, "Alien");
 }
+
+// A scanner set to send the check character sends the text and the check
+// character the labels carry; each label's reference is found from it.
+TEST(LabelSheet, AReferenceScannedWithItsCheckCharacterIsFound)
+{
+    TestStore store;
+    addItem(store, 1, QStringLiteral("100020"), QStringLiteral("Brazil"), QString());
+    addItem(store, 2, QStringLiteral("dvd-Mx.7b"), QStringLiteral("Alien"), QString());
+    addItem(store, 3, QStringLiteral("G/55#a"), QStringLiteral("Casablanca"), QString());
+    const QList<LabelText> labels = itemLabels(store.db(), QStringLiteral("Videoland"),
+                                               {QStringLiteral("100020"), QStringLiteral("dvd-Mx.7b"),
+                                                QStringLiteral("G/55#a")});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+    writeLabelsPdf(labels, loadLabelDesign(store.db()), pdf);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), pdf,
+                                     dir.filePath(QStringLiteral("page"))});
+    const QString out = run(QStringLiteral("zbarimg"),
+                            {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                             QStringLiteral("-Scode39.enable"), dir.filePath(QStringLiteral("page-1.png"))});
+    QStringList found;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString raw = line.trimmed();
+        const QString sent = fullAscii(raw) + raw.back(); // the text, then the check character
+        const std::optional<LabelItem> item = findLabelItem(store.db(), sent);
+        ASSERT_TRUE(item) << sent.toStdString();
+        found << item->ref;
+    }
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"100020", "G/55#a", "dvd-Mx.7b"}));
+    // The issue's own example: copy 100020 sent as "1000203".
+    EXPECT_EQ(findLabelItem(store.db(), QStringLiteral("1000203"))->ref, QStringLiteral("100020"));
+    EXPECT_FALSE(findLabelItem(store.db(), QStringLiteral("1000204")));
+}

@@ -8,6 +8,7 @@
 #include "testsupport/modal.h"
 #include "testsupport/scriptedprompter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -101,6 +102,14 @@ TEST_F(ReportsTabTest, ListsTheEntriesInOrderAndRunsThem)
     tab.list()->clearSelection(); // Enter with nothing selected does nothing
     QTest::keyClick(tab.list(), Qt::Key_Return);
     EXPECT_EQ(output.size(), 2);
+    // Reached by the keyboard (Ctrl+Tab), the highlighted entry is chosen:
+    // Enter runs it without an arrow key first.
+    tab.list()->setCurrentRow(7, QItemSelectionModel::Current);
+    ASSERT_TRUE(tab.list()->selectedItems().isEmpty());
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(tab.list(), &focusIn);
+    QTest::keyClick(tab.list(), Qt::Key_Return);
+    EXPECT_EQ(output, QStringList({"Customers", "Late Rentals", "Customers"}));
 
     // A double-click runs the entry under the last press; empty space runs nothing.
     output.clear();

@@ -3,6 +3,7 @@
 
 #include "catalogue/items/itempick.h"
 #include "catalogue/items/itemsearch.h"
+#include "catalogue/items/scannedreference.h"
 #include "itemfixture.h"
 
 using namespace itemtest;
@@ -398,6 +399,56 @@ TEST_F(ItemLookups, PickerFindsAReferenceInAnyLetterCaseWithinItsScope)
               QStringLiteral("Quorvane|The item # you have entered does not exist or the item has not been marked "
                              "for sale. Set the items state to 'For Sale'!"));
     EXPECT_EQ(p.prompts()[1].icon, Icon::Warning);
+}
+
+// Code 39's modulo-43 check character, as the labels carry it (the
+// full-ASCII form: a lower-case letter counts as "+" and its capital).
+TEST(ScannedReference, CheckCharacterIsDroppedOnlyWhenItIsTheValidOne)
+{
+    using rk::catalogue::code39CheckCharacter;
+    using rk::catalogue::withoutCheckCharacter;
+    const std::pair<const char*, char> checks[] = {
+        {"100020", '3'}, {"100010", '2'}, {"V2", 'X'}, {"Ab-7", 'J'}, {"a b", 'C'}, {"%", 'B'}};
+    for (const auto& [text, check] : checks)
+        EXPECT_EQ(code39CheckCharacter(QString::fromUtf8(text)), QChar(check)) << text;
+    EXPECT_TRUE(code39CheckCharacter(QString()).isNull());
+    EXPECT_TRUE(code39CheckCharacter(QStringLiteral("caf\u00e9")).isNull());
+
+    EXPECT_EQ(withoutCheckCharacter(QStringLiteral("1000203")), QStringLiteral("100020"));
+    EXPECT_EQ(withoutCheckCharacter(QStringLiteral("Ab-7J")), QStringLiteral("Ab-7"));
+    for (const char* notChecked : {"1000204", "100020", "3", "", "Ab-7j"})
+        EXPECT_FALSE(withoutCheckCharacter(QString::fromUtf8(notChecked))) << notChecked;
+
+    // A reference found as typed is never shortened.
+    const QStringList stored{QStringLiteral("V2X"), QStringLiteral("V2")};
+    auto find = [&](const QString& r) -> std::optional<QString> {
+        return stored.contains(r) ? std::optional<QString>(r) : std::nullopt;
+    };
+    QString typed = QStringLiteral("V2X");
+    EXPECT_EQ(rk::catalogue::findReference(typed, find), QStringLiteral("V2X"));
+    EXPECT_EQ(typed, QStringLiteral("V2X"));
+    typed = QStringLiteral("V2");
+    EXPECT_FALSE(rk::catalogue::findReference(typed, [](const QString& r) -> std::optional<QString> {
+        return r == QStringLiteral("V") ? std::optional<QString>(r) : std::nullopt;
+    })); // "2" is not the check character of "V"
+}
+
+TEST_F(ItemLookups, PickerAndSearchFindAReferenceScannedWithItsCheckCharacter)
+{
+    const int active = addItem(QStringLiteral("Ab-7"), QStringLiteral("Heat"), std::nullopt, 0);
+    const int forSale = addItem(QStringLiteral("Cd-8"), QStringLiteral("Ran"), std::nullopt, 1);
+    rk::test::ScriptedPrompter p;
+    EXPECT_EQ(rk::catalogue::pickItemByReference(db(), QStringLiteral("Ab-7J"), ItemScope::All, p), active);
+    EXPECT_EQ(rk::catalogue::pickItemByReference(db(), QStringLiteral("Cd-8O"), ItemScope::ForSale, p), forSale);
+    EXPECT_TRUE(p.prompts().isEmpty());
+    EXPECT_FALSE(rk::catalogue::pickItemByReference(db(), QStringLiteral("Ab-7K"), ItemScope::All, p));
+
+    db::SearchIndex index;
+    rk::catalogue::loadItemSearch(db(), ItemScope::All, index);
+    const std::vector<int> rows = rk::catalogue::findItems(index, ItemSearchField::Ref, QStringLiteral("Cd-8O"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rk::catalogue::itemSearchRow(index, rows.front()).filmId, forSale);
+    EXPECT_TRUE(rk::catalogue::findItems(index, ItemSearchField::Title, QStringLiteral("HeatJ")).empty());
 }
 
 TEST_F(ItemLookups, SearchMatchesTheTypedTextLiterallyInAnyLetterCase)

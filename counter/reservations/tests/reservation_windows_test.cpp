@@ -69,20 +69,24 @@ TEST_F(ReservationWindows, NewReservationTypedAndPosted)
     CommandContext ctx{store.session(), &parent, prompter};
     bool driven = false;
     test::whenModal<ReservationDialog>([&](ReservationDialog* dlg) {
-        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Days"));
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("New Reservation"));
         EXPECT_EQ(dlg->dateBox()->date(), mar(2));
         EXPECT_EQ(dlg->daysBox()->currentText(), QStringLiteral("1 day"));
         QTest::keyClicks(dlg->memberBox(), QStringLiteral("m1"));
-        QTest::keyClick(dlg->memberBox(), Qt::Key_Return); // looks up, does not close
+        QTest::keyClick(dlg->memberBox(), Qt::Key_Return); // looks up, does not close, moves on
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(dlg->firstNameBox()->text(), QStringLiteral("Ann"));
-        QTest::keyClicks(dlg->refBox(), QStringLiteral("r10"));
+        EXPECT_EQ(dlg->focusWidget(), dlg->refBox());
+        // Scanned with the label's check character (R, 1, 0 sum to 28: "S").
+        QTest::keyClicks(dlg->refBox(), QStringLiteral("R10S"));
         QTest::keyClick(dlg->refBox(), Qt::Key_Return);
+        EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(dlg->titleBox()->text(), QStringLiteral("Alien"));
+        EXPECT_EQ(dlg->focusWidget(), dlg->dateBox());
         dlg->dateBox()->setDate(mar(7)); // a Saturday: "Weekend" (START "Fri", ENDD "Mon")
         EXPECT_EQ(dlg->daysBox()->currentText(), QStringLiteral("Weekend"));
         driven = true;
-        dlg->okButton()->click();
+        QTest::keyClick(dlg->dateBox(), Qt::Key_Return); // the last box: "&OK"
     });
     EXPECT_TRUE(newReservation(ctx));
     EXPECT_TRUE(driven);

@@ -110,6 +110,7 @@ TEST_F(ReturnsTest, RefusalsWriteNothing)
     const Case cases[] = {
         {"NOPE", text::kNotInInventory, Icon::Question},
         {"v2", text::kNotInInventory, Icon::Question}, // the reference must match exactly
+        {"V2Y", text::kNotInInventory, Icon::Question}, // "Y" is not V2's check character ("X")
         {"V1", text::kNotOnRentalList, Icon::Warning}, // on the shelf
         {"S1", text::kNotOnRentalList, Icon::Warning}, // sold: out, but on no rental line
         {"X1", text::kInvalidCategory, Icon::Question},
@@ -126,6 +127,12 @@ TEST_F(ReturnsTest, RefusalsWriteNothing)
     EXPECT_FALSE(prepare("   "));
     EXPECT_TRUE(prompter.prompts().isEmpty());
     EXPECT_EQ(text(QStringLiteral("SELECT AVAIL FROM INVENTORY WHERE FILMID = 20")), QStringLiteral("**Sold**"));
+
+    // Scanned with the label's check character: the copy is found.
+    const auto scanned = prepare("V2X");
+    ASSERT_TRUE(scanned);
+    EXPECT_EQ(scanned->ref, QStringLiteral("V2"));
+    EXPECT_TRUE(prompter.prompts().isEmpty());
 }
 
 TEST_F(ReturnsTest, PointsPerCategoryStartAtOneFromNull)

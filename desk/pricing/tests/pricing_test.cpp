@@ -172,6 +172,17 @@ TEST_F(PricingStore, TickedAlwaysDefaultAskedAndPostedOnYesOnly)
     EXPECT_EQ(prompter.offers.size(), 2u);
 }
 
+TEST_F(PricingStore, CancelledDaysWindowGivesNoTermsAndAsksNothing)
+{
+    store.clock().set(kMon);
+    setClosing(store, {}, "Fri", "Mon");
+    addCategory(store, 2);
+    prompter.periods.push_back({4, true, true}); // ticked, then Escape
+    EXPECT_FALSE(rentalTerms(store.session(), prompter, 3));
+    EXPECT_TRUE(prompter.boxes.prompts().isEmpty());
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT ALWAYSDEFAULT FROM CLOSDAYS")).toInt(), 0);
+}
+
 TEST_F(PricingStore, RefusesMissingCategoryAndInvalidDefault)
 {
     store.clock().set(kMon);

@@ -1,4 +1,4 @@
-// The "Days" window: its list, preselection and that only "&OK" ends it.
+// The "Days" window: its list, preselection; "&OK" chooses, Escape cancels.
 
 #include "desk/pricing/rentalperioddialog.h"
 
@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include "testsupport/modal.h"
 
@@ -36,25 +37,30 @@ TEST(RentalPeriodDialog, EntriesAndPreselection)
     EXPECT_EQ(weekend.entry(), 7);
 }
 
-TEST(RentalPeriodDialog, ShownAgainUntilOk)
+TEST(RentalPeriodDialog, OkChoosesEscapeCancels)
 {
     QWidget parent;
     parent.resize(600, 400);
     parent.show();
-    int shown = 0;
-    // First showing: closed with Escape (rejected); second: a choice and OK.
     rk::test::whenModal<RentalPeriodDialog>([&](RentalPeriodDialog* first) {
-        ++shown;
-        first->reject();
-        rk::test::whenModal<RentalPeriodDialog>([&](RentalPeriodDialog* second) {
-            ++shown;
-            second->periodBox()->setCurrentIndex(4);
-            second->alwaysDefaultBox()->setChecked(true);
-            second->okButton()->click();
-        });
+        first->periodBox()->setCurrentIndex(4);
+        first->alwaysDefaultBox()->setChecked(true);
+        first->okButton()->click();
     });
     const PeriodAnswer a = RentalPeriodDialog::choose(PeriodOffer{false, 0}, &parent);
-    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(a.cancelled);
     EXPECT_EQ(a.entry, 4);
     EXPECT_TRUE(a.alwaysDefault);
+
+    // Escape cancels at once: the window is not shown again.
+    int shown = 0;
+    rk::test::whenModal<RentalPeriodDialog>([&](RentalPeriodDialog* d) {
+        ++shown;
+        d->alwaysDefaultBox()->setChecked(true);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    const PeriodAnswer c = RentalPeriodDialog::choose(PeriodOffer{false, 0}, &parent);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(c.cancelled);
+    EXPECT_FALSE(c.alwaysDefault);
 }

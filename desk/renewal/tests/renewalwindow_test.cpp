@@ -127,6 +127,27 @@ TEST_F(RenewalWindowTest, ListExtendByButtonAndEnterTotalsAndKeys)
     window->hide();
 }
 
+// A copy scanned into the list (with the label's check character) extends
+// its own row alone; one not listed is named as nothing selected.
+TEST_F(RenewalWindowTest, ScannedIntoTheListExtendsThatRow)
+{
+    open();
+    select({0, 1});
+    prompter.days.push_back(2);
+    QTest::keyClicks(window->itemList(), QStringLiteral("V2X")); // V2 and its check character
+    QTest::keyClick(window->itemList(), Qt::Key_Return);
+    EXPECT_EQ(prompter.daysWindows, 1);
+    EXPECT_TRUE(row(0)->text(4).isEmpty());
+    EXPECT_EQ(row(1)->text(3), dateTimeText(at(2026, 1, 4)));
+    EXPECT_TRUE(row(0)->isSelected() == false && row(1)->isSelected());
+
+    QTest::keyClicks(window->itemList(), QStringLiteral("V3"));
+    QTest::keyClick(window->itemList(), Qt::Key_Return);
+    EXPECT_EQ(prompter.daysWindows, 1);
+    EXPECT_EQ(prompter.money.boxes.lastText(), QStringLiteral("No item selected!"));
+    window->hide();
+}
+
 TEST_F(RenewalWindowTest, OkShowsTheTotalTakesThePaymentPostsPrintsOpensTheDrawerAndCloses)
 {
     open();

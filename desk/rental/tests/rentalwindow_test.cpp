@@ -66,7 +66,7 @@ TEST_F(RentalWindowTest, ScanningRemovingAndTheFiguresOnScreen)
     EXPECT_EQ(window->pictureLabel()->text(), QStringLiteral("(No picture)"));
     EXPECT_FALSE(window->modifyButton()->isEnabled());
     scan(" V1 ");
-    scan("V2");
+    scan("V2X"); // as a scanner sends it with the label's check character
     EXPECT_TRUE(window->itemBox()->text().isEmpty());
     ASSERT_EQ(window->lineList()->topLevelItemCount(), 2);
     const QTreeWidgetItem* row = window->lineList()->topLevelItem(0);
@@ -132,17 +132,48 @@ TEST_F(RentalWindowTest, FailedCheckoutKeepsTheBasketPrintsNothingOpensNoDrawer)
     Application::setErrorSink({});
 }
 
-TEST_F(RentalWindowTest, OpeningMessagesOnlyWhenThereIsSomethingToSay)
+TEST_F(RentalWindowTest, EscapeWithLinesInTheBasketAsksFirst)
+{
+    window->show();
+    QTest::keyClick(window->itemBox(), Qt::Key_Escape); // nothing to lose: closes at once
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(prompter.boxes.prompts().isEmpty());
+
+    window->show();
+    scan("V1");
+    prompter.boxes.answer(Answer::No);
+    QTest::keyClick(window->itemBox(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(prompter.boxes.prompts().size(), 1);
+    EXPECT_EQ(prompter.boxes.last().brief(),
+              QStringLiteral("Quorvane|Cancel this rental? The lines in the basket will not be kept."));
+    EXPECT_EQ(window->lineList()->topLevelItemCount(), 1);
+    prompter.boxes.answer(Answer::Yes);
+    QTest::keyClick(window->itemBox(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+}
+
+// The notices of the opening go to the strip, never to a box that would
+// take the next scan; a scan right after them is added.
+TEST_F(RentalWindowTest, OpeningNoticesInTheStripOnlyWhenThereIsSomethingToSay)
 {
     window->showOpeningMessages();
-    EXPECT_TRUE(prompter.boxes.prompts().isEmpty());
+    EXPECT_TRUE(window->noticeStrip()->isHidden());
     store.exec(QStringLiteral("INSERT INTO TRANS (TRANSID, SUBSID, TDATE, TRANSTYPE) VALUES (900, 7, '2026-01-01', 1)"));
     store.exec(QStringLiteral("INSERT INTO FILMLOG (TRANSID, FILMID, RETURNED, DUEDATE) VALUES (900, 3, 0, "
                               "'2026-01-02 18:00')"));
     store.exec(QStringLiteral("INSERT INTO RESERVATIONS (RESID, CUSTID, FILMID, RENTALDATE) VALUES (1, 7, 2, '2026-01-05')"));
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET CCEXPIRY = '2026-01-05', \"EXPIRY DATE\" = '2025-12-01' "
+                              "WHERE SUBSID = 7"));
     window->showOpeningMessages();
-    EXPECT_EQ(prompter.boxes.texts(), QStringList({QStringLiteral("Current rentals: 1  Due rentals: 1"),
-                                                   QStringLiteral("The customer has 'Brazil' reserved for today!")}));
+    EXPECT_FALSE(window->noticeStrip()->isHidden());
+    EXPECT_EQ(window->noticeStrip()->text(),
+              QStringLiteral("Member credit card has expired!\nCustomer Membership has expired!\n"
+                             "Current rentals: 1  Due rentals: 1\nThe customer has 'Brazil' reserved for today!"));
+    scan("V1");
+    EXPECT_TRUE(prompter.boxes.prompts().isEmpty());
+    EXPECT_EQ(window->lineList()->topLevelItemCount(), 1);
 }
 
 } // namespace
