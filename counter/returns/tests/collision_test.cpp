@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -42,12 +43,14 @@ struct Outcome {
     qint64 ms = 0;
 };
 
-template <typename Posting> Outcome timed(std::atomic<int>& ready, Posting&& posting)
+template <typename Posting> Outcome timed(std::atomic<int>& ready, Posting&& posting, int headStartMs = 0)
 {
     Outcome o;
     ready.fetch_add(1);
     while (ready.load() < 2)
         std::this_thread::yield();
+    if (headStartMs > 0) // the other side goes first, so both sides get to win
+        std::this_thread::sleep_for(std::chrono::milliseconds(headStartMs));
     QElapsedTimer t;
     t.start();
     try {
@@ -92,7 +95,7 @@ TEST_F(CollisionTest, RenewalAgainstReturnOfOneLateLineOneWinsTheOtherIsToldAtOn
             renewed = timed(ready, [&] { return renewal::saveRenewal(store.session(), desk, renewalAnswers).refusal; });
         });
         std::thread counterBThread([&] {
-            returned = timed(ready, [&] { return returns::saveReturn(b, *candidate); });
+            returned = timed(ready, [&] { return returns::saveReturn(b, *candidate); }, round % 2 ? 40 : 0);
         });
         counterA.join();
         counterBThread.join();
@@ -134,6 +137,8 @@ TEST_F(CollisionTest, RenewalAgainstReturnOfOneLateLineOneWinsTheOtherIsToldAtOn
         store.exec(QStringLiteral("UPDATE INVENTORY SET AVAIL = 'Available'"));
     }
     std::cout << "renewals won " << renewalsWon << ", returns won " << returnsWon << " of " << kRounds << "\n";
+    EXPECT_GT(renewalsWon, 0);
+    EXPECT_GT(returnsWon, 0);
     b.db = db::Database();
 }
 

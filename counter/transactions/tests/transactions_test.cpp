@@ -181,7 +181,7 @@ TEST_F(VoidTest, VoidOfASaleWhoseCopyWasDeletedSaysSoAndKeepsItsLine)
     sales::SaleBasket basket(0, 0, 2);
     basket.addItem(*sales::readItemForSale(store.db(), 20));
     prompter.boxes.answer(Answer::Yes); // delete the sold copy
-    const auto a = sales::askSale(basket, Method::Cash, prompter);
+    const auto a = sales::askSale(basket, Method::Other, prompter);
     ASSERT_TRUE(a);
     // The destructive question defaults to No.
     EXPECT_EQ(prompter.boxes.last().buttons, Answer::Yes | Answer::No | Answer::NoByDefault);
