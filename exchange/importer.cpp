@@ -138,6 +138,10 @@ db::BoundValue convert(const QString& piece, const ColumnSpec& column, int maxLe
         const int v = trimmed.toInt(&ok);
         return qint64(ok ? v : 0);
     }
+    case ColumnKind::MoneyOrNull:
+        if (trimmed.isEmpty())
+            return std::monostate{};
+        [[fallthrough]];
     case ColumnKind::Money:
         try {
             return trimmed.isEmpty() ? money::Currency() : money::Currency::fromDecimalText(trimmed);

@@ -59,8 +59,8 @@ const TableSpec& tableSpec(DataType type)
                {"Director", K::Text}, {"SellPrice", K::Money}, {"CostPrice", K::Money}, {"Dat1", K::Text},
                {"Dat2", K::Text}, {"Dat3", K::Text}, {"Actors", K::Text}, {"Location", K::Text},
                {"PurchaseDate", K::Date}, {"RelYear", K::Date},
-               {"Comment", K::Text}, {"State", K::Integer}, {"Status", K::Integer}, {"Format", K::SmallInt},
-               {"Group", K::Text}, {"RentPrice", K::Money}, {"Avail", K::Text}, {"Due", K::Date},
+               {"Comment", K::Text}, {"State", K::SmallInt}, {"Status", K::SmallInt}, {"Format", K::SmallInt},
+               {"Group", K::Text}, {"RentPrice", K::MoneyOrNull}, {"Avail", K::Text}, {"Due", K::Date},
                {"LastRented", K::Date}})};
     static const TableSpec products{
         DataType::Products, QStringLiteral("Products"), QStringLiteral("PRODUCTS"), QStringLiteral("PRODID"),
@@ -68,7 +68,7 @@ const TableSpec& tableSpec(DataType type)
         specs({{"ID", K::Text}, {"Name", K::Text}, {"Price", K::Money}, {"Category", K::Text},
                {"StockLevel", K::SmallInt}, {"ReorderLevel", K::SmallInt}, {"OrderLevel", K::SmallInt},
                {"Supplier", K::Text}, {"SPhone", K::Text}, {"SupStockNumber", K::Text}, {"UnitCost", K::Money},
-               {"Taxed", K::SmallInt}, {"Info", K::Text}, {"OUnitCost", K::Money}, {"OUnitCount", K::Integer}})};
+               {"Taxed", K::SmallInt}, {"Info", K::Text}, {"OUnitCost", K::MoneyOrNull}, {"OUnitCount", K::SmallInt}})};
     switch (type) {
     case DataType::Customers:
         return members;

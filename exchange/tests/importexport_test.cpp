@@ -441,7 +441,7 @@ TEST(RoundTrip, EveryColumnExportedChangedAndImportedWithUpdateChangesOnlyThatFi
 TEST(Import, DuplicatesAreRefusedNamingTheLineAndUpdatesAreSummed)
 {
     TestStore store;
-    store.exec("INSERT INTO SUBSCRIBERS (SUBSID, ID, FIRSTNAME) VALUES (1, 'M1', 'Ann')");
+    store.exec("INSERT INTO SUBSCRIBERS (SUBSID, ID, FIRSTNAME) VALUES (GEN_ID(GEN_SUBSCRIBERS_ID, 1), 'M1', 'Ann')");
     ImportPlan plan;
     plan.type = DataType::Customers;
     plan.mapping = QStringList{"ID", "Firstname"};
@@ -460,7 +460,7 @@ TEST(Import, DuplicatesAreRefusedNamingTheLineAndUpdatesAreSummed)
     ASSERT_EQ(r.status, ImportResult::Imported) << r.reason.toStdString();
     EXPECT_EQ(r.summary(QStringLiteral("Customers")),
               QStringLiteral("Customers: 2 added (lines 1, 3), 1 updated (line 2), none refused."));
-    EXPECT_EQ(store.scalar("SELECT FIRSTNAME FROM SUBSCRIBERS WHERE SUBSID = 1").toString(), QStringLiteral("Cy"));
+    EXPECT_EQ(store.scalar("SELECT FIRSTNAME FROM SUBSCRIBERS WHERE LOWER(ID) = 'm1'").toString(), QStringLiteral("Cy"));
     EXPECT_EQ(count(store, "SUBSCRIBERS"), 3);
     EXPECT_EQ(count(store, "POINTS"), 3);
     EXPECT_EQ(lineRanges({9, 2, 3, 4, 7}), QStringLiteral("2-4, 7, 9"));
