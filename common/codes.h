@@ -7,7 +7,9 @@
 namespace rk::code {
 
 // TRANS.TRANSTYPE
-enum class TransType { Rental = 1, Sale = 2, Renewal = 4 };
+// AccountPayment: money taken at the counter for a member's account (the
+// account window's credit entry), so the cash-up counts it.
+enum class TransType { Rental = 1, Sale = 2, Renewal = 4, AccountPayment = 5 };
 // TRANS.SUBSID of a sale to no member.
 inline constexpr int kNoMember = -1;
 

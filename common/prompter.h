@@ -14,7 +14,9 @@ namespace rk {
 
 enum class Icon { None, Information, Warning, Question, Error };
 
-enum class Answer { None = 0, Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+// NoByDefault is not a button: added to a Yes/No question that deletes or
+// undoes something, it makes No the button Enter presses.
+enum class Answer { None = 0, Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, NoByDefault = 0x10 };
 Q_DECLARE_FLAGS(Answers, Answer)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Answers)
 
@@ -46,6 +48,11 @@ public:
     bool confirmYesNo(const QString& caption, const QString& text, Icon icon = Icon::Question)
     {
         return ask(caption, text, icon, Answer::Yes | Answer::No) == Answer::Yes;
+    }
+    // A Yes/No question that deletes or undoes something: No is the default.
+    bool confirmDestructive(const QString& caption, const QString& text, Icon icon = Icon::Question)
+    {
+        return ask(caption, text, icon, Answer::Yes | Answer::No | Answer::NoByDefault) == Answer::Yes;
     }
 };
 

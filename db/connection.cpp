@@ -161,8 +161,9 @@ Firebird::ITransaction* AttachmentState::startWriteTransaction()
     tpb->insertTag(&st, isc_tpb_write);
     tpb->insertTag(&st, isc_tpb_read_committed);
     tpb->insertTag(&st, isc_tpb_rec_version);
-    tpb->insertTag(&st, isc_tpb_wait);
-    tpb->insertInt(&st, isc_tpb_lock_timeout, lockTimeoutSeconds > 0 ? lockTimeoutSeconds : 1);
+    // No wait: a conflict comes back at once, so a transaction holding rows
+    // never sits waiting for another that may be waiting for it.
+    tpb->insertTag(&st, isc_tpb_nowait);
     Firebird::ITransaction* tx =
         attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     tpb->dispose();

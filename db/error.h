@@ -17,6 +17,8 @@ inline constexpr long kNoDuplicates = 335544349L;    // isc_no_dup
 inline constexpr long kUniqueKey = 335544665L;       // isc_unique_key_violation
 inline constexpr long kIntegerOverflow = 335544779L; // isc_exception_integer_overflow
 inline constexpr long kNumericOutOfRange = 335544916L; // isc_numeric_out_of_range
+inline constexpr long kRandom = 335544382L;          // isc_random: a text of the engine's own
+inline constexpr long kNoCurrentRecord = 335544348L; // isc_no_cur_rec
 } // namespace code
 
 // A failed database call. message() is what the person is shown: the
@@ -40,10 +42,14 @@ public:
     }
     // Another counter holds or changed the row this one wanted to change.
     bool isOverflow() const { return has(code::kIntegerOverflow) || has(code::kNumericOutOfRange); }
+    // Also a row another counter deleted while this one changed it: the
+    // engine says "cannot update erased record" (isc_random) or finds no
+    // current record.
     bool isConflict() const
     {
         return has(code::kDeadlock) || has(code::kUpdateConflict) || has(code::kLockConflict) ||
-               has(code::kLockTimeout);
+               has(code::kLockTimeout) || has(code::kNoCurrentRecord) ||
+               (has(code::kRandom) && detail().contains(QLatin1String("erased record")));
     }
 
 private:

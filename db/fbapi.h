@@ -60,11 +60,15 @@ struct AttachmentState {
     Firebird::ITransaction* active = nullptr;
     TextEncoding encoding = TextEncoding::Utf8;
     int lockTimeoutSeconds = 3;
+    // The open db::Transaction has changed or locked a row: a conflict from
+    // now on gives way at once instead of being tried again.
+    bool holdsLocks = false;
 
     ~AttachmentState() { close(); }
     bool isOpen() const { return attachment != nullptr; }
     void requireOpen() const;
-    // A read-write, read-committed transaction that waits up to the lock timeout.
+    // A read-write, read-committed transaction that never waits for a row
+    // another counter holds (see Query::exec).
     Firebird::ITransaction* startWriteTransaction();
     Firebird::ITransaction* readTx();
     void close();

@@ -319,14 +319,16 @@ QByteArray getBlob(detail::AttachmentState& state, Firebird::ITransaction* tx, I
 
 namespace {
 
-// Firebird 3 reports a row changed by a transaction that committed while
-// this statement waited for it as a conflict. The failed statement left
-// nothing behind, so it runs again, as a later engine does itself; a row
-// still held by another counter when the lock timeout is over is reported.
-bool retryable(const Error& e, const QElapsedTimer& since, int timeoutSeconds)
+// Write transactions never wait (see startWriteTransaction): a row another
+// counter holds, or changed and committed after this statement began, comes
+// back as a conflict at once. While this transaction holds no row yet the
+// statement, which left nothing behind, is tried again until the lock
+// timeout is over: that is the wait. Once it holds rows it gives way at
+// once, so two counters never wait for each other; the posting rolls back
+// and may start again (db::retryOnConflict).
+bool retryable(const Error& e, const QElapsedTimer& since, int timeoutSeconds, bool holdsLocks)
 {
-    return (e.has(code::kUpdateConflict) || e.has(code::kDeadlock)) && !e.has(code::kLockTimeout) &&
-           since.elapsed() < qint64(std::max(timeoutSeconds, 1)) * 1000;
+    return e.isConflict() && !holdsLocks && since.elapsed() < qint64(std::max(timeoutSeconds, 1)) * 1000;
 }
 
 } // namespace
@@ -340,9 +342,12 @@ Query& Query::exec()
             execOnce();
             m_impl->fetched = 0;
             m_impl->started = since;
+            if (m_state->active && m_impl->type != isc_info_sql_stmt_select &&
+                m_impl->type != isc_info_sql_stmt_select_for_upd)
+                m_state->holdsLocks = true;
             return *this;
         } catch (const Error& e) {
-            if (!retryable(e, since, m_state->lockTimeoutSeconds))
+            if (!retryable(e, since, m_state->lockTimeoutSeconds, m_state->active && m_state->holdsLocks))
                 throw;
             QThread::msleep(20);
         }
@@ -506,7 +511,8 @@ bool Query::next()
             finishTransaction(false);
             // A lock taken while reading (WITH LOCK) meets a row another
             // counter changed: the cursor starts again if it gave no row yet.
-            if (m_impl->fetched > 0 || !retryable(e, m_impl->started, m_state->lockTimeoutSeconds))
+            if (m_impl->fetched > 0 ||
+                !retryable(e, m_impl->started, m_state->lockTimeoutSeconds, m_state->active && m_state->holdsLocks))
                 throw e;
             QThread::msleep(20);
             execOnce();
@@ -514,6 +520,8 @@ bool Query::next()
         }
         if (r == Firebird::IStatus::RESULT_OK) {
             ++m_impl->fetched;
+            if (m_state->active && m_impl->type == isc_info_sql_stmt_select_for_upd)
+                m_state->holdsLocks = true; // WITH LOCK: the row is now held
             readRow();
             return true;
         }
@@ -841,6 +849,20 @@ qint64 generator(const Database& db, const QString& name, int step)
 } // namespace
 
 qint64 nextKey(const Database& db, const QString& gen) { return generator(db, gen, 1); }
+
+int lockTimeoutSeconds(const Database& db) { return db.state() ? db.state()->lockTimeoutSeconds : 1; }
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+void pauseBeforeRetry() { QThread::msleep(20); }
 qint64 currentKey(const Database& db, const QString& gen) { return generator(db, gen, 0); }
 
 QString nestedTransactionMessage()
@@ -856,6 +878,7 @@ Transaction::Transaction(const Database& db) : m_state(db.state())
     if (m_state->active)
         throw Error(nestedTransactionMessage());
     m_state->active = m_state->startWriteTransaction();
+    m_state->holdsLocks = false;
     m_open = true;
 }
 

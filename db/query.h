@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -122,6 +123,12 @@ private:
     int m_affected = 0;
 };
 
+// For retryOnConflict: the connection's lock timeout, a monotonic clock in
+// milliseconds, and a short pause (20 ms).
+int lockTimeoutSeconds(const Database& db);
+qint64 monotonicMs();
+void pauseBeforeRetry();
+
 // Executes a statement that takes no parameters and is not prepared
 // (DDL, PSQL trigger bodies). Throws db::Error.
 void execDirect(const Database& db, const QString& sql);
@@ -162,5 +169,25 @@ private:
 
 // The message a nested transaction fails with.
 QString nestedTransactionMessage();
+
+// Runs `posting` (which opens, fills and commits its own db::Transaction)
+// and, when it gives way to another counter (a conflict while holding
+// rows, see Query::exec), runs it again from the start until the lock
+// timeout is over: the second run sees what the other counter committed,
+// so its own checks refuse cleanly. Called outside any transaction.
+template <typename Posting> auto retryOnConflict(const Database& db, Posting&& posting) -> decltype(posting())
+{
+    const qint64 budgetMs = qint64(std::max(lockTimeoutSeconds(db), 1)) * 1000;
+    const qint64 started = monotonicMs();
+    for (;;) {
+        try {
+            return posting();
+        } catch (const Error& e) {
+            if (!e.isConflict() || db.inTransaction() || monotonicMs() - started >= budgetMs)
+                throw;
+        }
+        pauseBeforeRetry();
+    }
+}
 
 } // namespace db

@@ -107,6 +107,14 @@ void widenLabelHeight(const Database& db)
         run(db, QStringLiteral("ALTER TABLE BARCODE ALTER COLUMN LABELHEIGHT TYPE DOUBLE PRECISION"));
 }
 
+// The prepaid rentals a rental used (TRANS.PREPAIDUSED), so that its void
+// gives them back. Older rentals read 0.
+void addPrepaidUsed(const Database& db)
+{
+    if (!probe(db, QStringLiteral("select PREPAIDUSED from TRANS")))
+        run(db, QStringLiteral("ALTER TABLE TRANS ADD PREPAIDUSED INTEGER DEFAULT 0"));
+}
+
 // An older store stages the import preview in a table every counter shares,
 // so two counters' previews mix. It holds only an unfinished preview: it is
 // replaced by the per-connection table. While another counter still has it
@@ -212,6 +220,7 @@ UpgradeResult upgradeSchema(const Database& db)
     widenMoneyColumns(db);
     widenPasswordColumns(db);
     widenLabelHeight(db);
+    addPrepaidUsed(db);
     makeStagingPerConnection(db);
     ensureIndexes(db);
     return UpgradeResult::Current;

@@ -63,6 +63,7 @@ struct OpenLine {
 struct Posted {
     int subsId = 0;
     int prepaidBought = 0;
+    int prepaidUsed = 0;
     std::map<int, int> products;
 };
 
@@ -278,7 +279,8 @@ private:
         if (answers->stockBack)
             for (const auto& [prodId, qty] : posted.products)
                 m_result.tally.putBack[prodId] += qty;
-        m_result.tally.prepaidVoided[posted.subsId] += posted.prepaidBought;
+        // The void takes back the rentals bought and gives back those its own lines used.
+        m_result.tally.prepaidVoided[posted.subsId] += posted.prepaidBought - posted.prepaidUsed;
     }
 
     void rentalTo(int subsId)
@@ -320,6 +322,7 @@ private:
         for (const auto& [prodId, qty] : posted.products)
             m_result.tally.sold[prodId] += qty;
         posted.prepaidBought = desk.prepaid().added;
+        posted.prepaidUsed = desk.prepaid().used;
         m_result.tally.prepaidBought[subsId] += desk.prepaid().added;
         m_result.tally.prepaidUsed[subsId] += desk.prepaid().used;
         maybeVoid(r.transId, posted);
@@ -404,6 +407,7 @@ private:
             item.type = code::AccountEntry::Credit;
             item.amount = m_rnd.chance(70) ? -balance : Currency::fromInt(std::max<qint64>(1, -balance.units() / Currency::kScale / 2));
             item.comment = QStringLiteral("Paid at the counter");
+            item.paidBy = subsId % 3 == 0 ? payment::Method::CreditCard : payment::Method::Cash;
             if (accounts::saveNewItem(m_session, subsId, item).refusal.isEmpty())
                 ++m_result.payments;
         }

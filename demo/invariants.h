@@ -42,7 +42,8 @@ struct PostingTally {
     std::map<int, int> putBack;        // PRODID -> units a void put back into stock
     std::map<int, int> prepaidBought;  // SUBSID -> prepaid rentals bought
     std::map<int, int> prepaidUsed;    // SUBSID -> prepaid rentals used
-    std::map<int, int> prepaidVoided;  // SUBSID -> prepaid rentals taken back by voids
+    std::map<int, int> prepaidVoided;  // SUBSID -> prepaid rentals taken back by voids (bought less those
+                                       // the voided lines used)
 };
 
 // One line per fault found, naming the row and both figures; empty when

@@ -25,7 +25,8 @@ QString displayText(const QVariant& value, ColumnKind kind, const QString& dateF
     if (!value.isValid() || value.isNull())
         return {};
     switch (kind) {
-    case ColumnKind::Money: {
+    case ColumnKind::Money:
+    case ColumnKind::MoneyOrNull: {
         QString t = db::moneyFromVariant(value).toDecimalText();
         if (t.contains(QLatin1Char('.'))) {
             while (t.endsWith(QLatin1Char('0')))

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -137,6 +138,10 @@ db::BoundValue convert(const QString& piece, const ColumnSpec& column, int maxLe
         const int v = trimmed.toInt(&ok);
         return qint64(ok ? v : 0);
     }
+    case ColumnKind::MoneyOrNull:
+        if (trimmed.isEmpty())
+            return std::monostate{};
+        [[fallthrough]];
     case ColumnKind::Money:
         try {
             return trimmed.isEmpty() ? money::Currency() : money::Currency::fromDecimalText(trimmed);
@@ -237,8 +242,6 @@ ImportResult importRecords(Session& session, const QList<CsvRecord>& records, co
         const bool isId = column->name.toUpper() == spec.idColumn;
         if (isId && plan.generateIds)
             continue; // the generated key takes its place
-        if (plan.type == DataType::RentalItems && column->name == QLatin1String("CatID"))
-            continue; // every new item takes the chosen category
         targets << Target{k, column, lengths.value(name.toUpper()), QStringLiteral("c%1").arg(targets.size()),
                           requiredColumns(plan.type).contains(column->name)};
     }
@@ -254,57 +257,143 @@ ImportResult importRecords(Session& session, const QList<CsvRecord>& records, co
 
     const QList<CsvRecord> rows = plan.skipFirstRow ? records.mid(1) : records;
 
+    // The records' own IDs, when the file gives them: two records with one
+    // ID are refused, and one already in the store updates it (when asked)
+    // or is refused, each naming its line, before the engine is asked.
+    const QString idName = plan.type == DataType::RentalItems ? QStringLiteral("Ref") : QStringLiteral("ID");
+    const int idField = plan.generateIds ? -1 : mappedFrom.value(idName, -1);
+    const QString idWord = plan.type == DataType::RentalItems ? QStringLiteral("reference") : QStringLiteral("ID");
+    auto idOf = [&](const CsvRecord& r) { return idField >= 0 ? r.fields.value(idField).trimmed() : QString(); };
+
     QStringList cols{spec.keyColumn}, params{QStringLiteral(":key")};
     if (plan.generateIds) {
         cols << QLatin1Char('"') + spec.idColumn + QLatin1Char('"');
         params << QStringLiteral(":genid");
     }
+    QStringList sets;
+    bool catIdMapped = false, availMapped = false;
     for (const Target& target : std::as_const(targets)) {
         cols << target.column->sqlName();
         params << QLatin1Char(':') + target.param;
+        sets << target.column->sqlName() + QStringLiteral(" = :") + target.param;
+        catIdMapped = catIdMapped || target.column->name == QLatin1String("CatID");
+        availMapped = availMapped || target.column->name == QLatin1String("Avail");
     }
     if (plan.type == DataType::RentalItems) {
-        cols << QStringLiteral("CATID") << QStringLiteral("AVAIL");
-        params << QStringLiteral(":catid") << QStringLiteral(":avail");
+        // A new item takes the chosen category and is on the shelf unless
+        // the file says otherwise.
+        if (!catIdMapped) {
+            cols << QStringLiteral("CATID");
+            params << QStringLiteral(":catid");
+        }
+        if (!availMapped) {
+            cols << QStringLiteral("AVAIL");
+            params << QStringLiteral(":avail");
+        }
     }
 
     int line = 0;
     try {
         db::Transaction tx(db);
-        // One generator step for the whole file: the keys last - n + 1 .. last
+        // Which records update a stored one, and which are refused as duplicates.
+        QHash<QString, qint64> stored; // lower-case ID -> key
+        if (idField >= 0) {
+            db::Query q(db, QStringLiteral("SELECT %1 AS K, \"%2\" AS I FROM %3")
+                                .arg(spec.keyColumn, spec.idColumn, spec.table));
+            q.exec();
+            while (q.next())
+                stored.insert(q.text(QStringLiteral("I")).trimmed().toLower(), q.toInt64(QStringLiteral("K")));
+        }
+        QHash<QString, int> firstLine;
+        QStringList refused;
+        QList<qint64> updateKey; // per row: the stored key to update, or 0
+        int newRows = 0;
+        for (const CsvRecord& r : rows) {
+            const QString id = idOf(r).toLower();
+            qint64 key = 0;
+            if (!id.isEmpty()) {
+                if (firstLine.contains(id))
+                    refused << QStringLiteral("Line %1: the %2 \"%3\" is also on line %4.")
+                                   .arg(r.line)
+                                   .arg(idWord, idOf(r))
+                                   .arg(firstLine.value(id));
+                else
+                    firstLine.insert(id, r.line);
+                const auto it = stored.constFind(id);
+                if (it != stored.constEnd()) {
+                    if (plan.updateExisting)
+                        key = it.value();
+                    else
+                        refused << QStringLiteral("Line %1: the %2 \"%3\" is already in the store.")
+                                       .arg(r.line)
+                                       .arg(idWord, idOf(r));
+                }
+            }
+            updateKey << key;
+            if (key == 0)
+                ++newRows;
+        }
+        if (!refused.isEmpty()) {
+            const int shown = std::min<int>(int(refused.size()), 10);
+            result.reason = refused.mid(0, shown).join(QLatin1Char('\n'));
+            if (refused.size() > shown)
+                result.reason += QStringLiteral("\n... and %1 more.").arg(refused.size() - shown);
+            if (!plan.updateExisting && refused.join(QString()).contains(QLatin1String("already in the store")))
+                result.reason += QStringLiteral("\nTick \"Update the record with the same ID\" to update them.");
+            result.reason += QStringLiteral("\nNothing was imported.");
+            return result; // the guard rolls back
+        }
+        // One generator step for the new records: the keys last - n + 1 .. last
         // are ours, as if each record had taken the next one.
-        qint64 firstKey = 0;
-        if (!rows.isEmpty()) {
+        qint64 nextKey = 0;
+        if (newRows > 0) {
             db::Query gen(db, QStringLiteral("SELECT GEN_ID(%1, CAST(:n AS BIGINT)) AS ID FROM RDB$DATABASE")
                                   .arg(spec.generator));
-            gen.bind(QStringLiteral("n"), qint64(rows.size())).exec();
+            gen.bind(QStringLiteral("n"), qint64(newRows)).exec();
             gen.next();
-            firstKey = gen.toInt64(QStringLiteral("ID")) - rows.size() + 1;
+            nextKey = gen.toInt64(QStringLiteral("ID")) - newRows + 1;
         }
         db::Query insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(spec.table, cols.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+        std::optional<db::Query> update;
+        if (plan.updateExisting && idField >= 0 && !sets.isEmpty())
+            update.emplace(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
+                                   .arg(spec.table, sets.join(QLatin1Char(',')), spec.keyColumn));
         int done = 0;
         for (const CsvRecord& r : rows) {
             line = r.line;
-            const qint64 key = firstKey + done;
-            insert.bind(QStringLiteral("key"), key);
-            if (plan.generateIds)
-                insert.bind(QStringLiteral("genid"), QString::number(key));
+            const qint64 existing = updateKey.at(done);
+            db::Query& q = existing != 0 && update ? *update : insert;
+            const qint64 key = existing != 0 ? existing : nextKey;
+            q.bind(QStringLiteral("key"), key);
+            if (existing == 0 && plan.generateIds)
+                q.bind(QStringLiteral("genid"), QString::number(key));
             for (const Target& target : std::as_const(targets)) {
-                const db::BoundValue v = convert(r.fields.value(target.fileField), *target.column, target.maxLength,
-                                                 plan.dateFormat, r.line, target.fileField);
+                db::BoundValue v = convert(r.fields.value(target.fileField), *target.column, target.maxLength,
+                                           plan.dateFormat, r.line, target.fileField);
                 if (target.required && std::holds_alternative<std::monostate>(v))
                     throw Refusal(QStringLiteral("Line %1, %2: a value is needed.")
                                       .arg(r.line)
                                       .arg(fieldName(target.fileField, *target.column))
                                       .toStdString());
-                insert.bindValue(target.param, v);
+                if (existing == 0 && target.column->name == QLatin1String("CatID"))
+                    v = qint64(plan.categoryId); // a new item takes the chosen category; an update keeps the file's
+                q.bindValue(target.param, v);
             }
-            if (plan.type == DataType::RentalItems) {
-                insert.bind(QStringLiteral("catid"), plan.categoryId);
-                insert.bind(QStringLiteral("avail"), rk::code::kAvailable);
+            if (existing == 0 && plan.type == DataType::RentalItems) {
+                if (!catIdMapped)
+                    q.bind(QStringLiteral("catid"), plan.categoryId);
+                if (!availMapped)
+                    q.bind(QStringLiteral("avail"), rk::code::kAvailable);
             }
-            insert.exec();
+            if (existing == 0 || update)
+                q.exec();
+            if (existing != 0) {
+                result.updatedLines << r.line;
+            } else {
+                result.addedLines << r.line;
+                ++nextKey;
+            }
             ++done;
             if (progress && !progress(done, int(rows.size()))) {
                 result.status = ImportResult::Cancelled;
@@ -323,6 +412,13 @@ ImportResult importRecords(Session& session, const QList<CsvRecord>& records, co
         result.reason = QString::fromStdString(e.what());
         return result;
     } catch (const db::Error& e) {
+        // Another counter stored the same ID meanwhile: said as a duplicate.
+        if (line > 0 && (e.has(db::code::kUniqueKey) || e.has(db::code::kNoDuplicates))) {
+            result.reason = QStringLiteral("Line %1: the %2 is already in the store.\nNothing was imported.")
+                                .arg(line)
+                                .arg(idWord);
+            return result;
+        }
         QString words = e.message();
         if (e.detail() != words)
             words += QLatin1Char('\n') + e.detail();
@@ -343,6 +439,34 @@ ImportResult importRecords(Session& session, const QList<CsvRecord>& records, co
         break;
     }
     return result;
+}
+
+QString lineRanges(QList<int> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    QStringList parts;
+    for (int i = 0; i < lines.size();) {
+        int j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+            ++j;
+        parts << (j == i ? QString::number(lines[i]) : QStringLiteral("%1-%2").arg(lines[i]).arg(lines[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString ImportResult::summary(const QString& caption) const
+{
+    auto part = [](int n, const QString& what, const QList<int>& lines) {
+        if (n == 0)
+            return QStringLiteral("none %1").arg(what);
+        return QStringLiteral("%1 %2 (%3 %4)")
+            .arg(n)
+            .arg(what, lines.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"), lineRanges(lines));
+    };
+    return QStringLiteral("%1: %2, %3, none refused.")
+        .arg(caption, part(int(addedLines.size()), QStringLiteral("added"), addedLines),
+             part(int(updatedLines.size()), QStringLiteral("updated"), updatedLines));
 }
 
 } // namespace rk::exchange

@@ -46,6 +46,10 @@ struct ImportPlan {
     DataType type = DataType::Customers;
     QStringList mapping;       // per file field: a column of the type's list, or empty to ignore
     bool generateIds = true;   // the key, as text, becomes the ID (REF) too
+    // With the ID (REF) mapped and not generated: a record whose ID is
+    // already in the store (ignoring letter case) updates that record's
+    // mapped columns instead of being refused as a duplicate.
+    bool updateExisting = false;
     bool skipFirstRow = false; // the first record is a header
     QString dateFormat;        // for date columns (QDate::fromString)
     int categoryId = -1;       // rental items: the category every new item gets
@@ -53,9 +57,18 @@ struct ImportPlan {
 
 struct ImportResult {
     enum Status { Imported, Refused, Cancelled } status = Refused;
-    int rows = 0;       // records stored
+    int rows = 0;       // records stored (added and updated)
     QString reason;     // why it was refused (names the line and field)
+    QList<int> addedLines;   // file lines added as new records
+    QList<int> updatedLines; // file lines that updated a record of the same ID
+
+    // What an import did: "Customers: 3 added (lines 2-4), 57 updated
+    // (lines 5-61), none refused."
+    QString summary(const QString& caption) const;
 };
+
+// "2-4, 7, 9-10": line numbers in order, runs joined.
+QString lineRanges(QList<int> lines);
 
 // Appends the records to the table in one transaction, then notifies the
 // windows. A refused or cancelled import leaves the store as it was (only

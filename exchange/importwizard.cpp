@@ -219,6 +219,14 @@ QWidget* ImportWizard::tablePage()
         tr("Automatically generate ID fields for Customers and Products and ref field for Rental Items"));
     m_generateIds->setChecked(true);
     v->addWidget(m_generateIds);
+    m_updateExisting = new QCheckBox(
+        tr("Update the record with the same ID (ref for Rental Items) instead of refusing the line"));
+    v->addWidget(m_updateExisting);
+    // Generating IDs is the default only while the file gives none: a field
+    // mapped to the ID (ref) column unticks it, unless the person set it.
+    connect(m_generateIds, &QCheckBox::clicked, this, [this] { m_generateIdsTouched = true; });
+    connect(m_generateIds, &QCheckBox::toggled, this, [this](bool on) { m_updateExisting->setEnabled(!on); });
+    m_updateExisting->setEnabled(false);
     return page;
 }
 
@@ -360,9 +368,22 @@ void ImportWizard::rebuildMapping()
         auto* combo = new QComboBox;
         combo->addItems(choices);
         m_mapping->setCellWidget(k, 1, combo);
+        connect(combo, &QComboBox::currentTextChanged, this, &ImportWizard::mappingChanged);
     }
     m_mappedType = dataType();
     m_mappedFields = m_fields;
+}
+
+void ImportWizard::mappingChanged()
+{
+    if (m_generateIdsTouched)
+        return;
+    const QString idName = dataType() == DataType::RentalItems ? QStringLiteral("Ref") : QStringLiteral("ID");
+    bool idMapped = false;
+    for (int k = 0; k < m_mapping->rowCount(); ++k)
+        if (auto* combo = qobject_cast<QComboBox*>(m_mapping->cellWidget(k, 1)))
+            idMapped = idMapped || combo->currentText() == idName;
+    m_generateIds->setChecked(!idMapped);
 }
 
 void ImportWizard::mapField(int field, const QString& column)
@@ -380,6 +401,7 @@ void ImportWizard::finish()
         plan.mapping << (combo ? combo->currentText().trimmed() : QString());
     }
     plan.generateIds = m_generateIds->isChecked();
+    plan.updateExisting = !plan.generateIds && m_updateExisting->isChecked();
     plan.skipFirstRow = m_secondRow->isChecked();
     plan.dateFormat = m_dateFormat->text().trimmed();
     plan.categoryId = m_categoryId.value_or(-1);
@@ -391,6 +413,7 @@ void ImportWizard::finish()
     }
     switch (result.status) {
     case ImportResult::Imported:
+        m_prompter->message(kCaptionSmallV, result.summary(tableSpec(plan.type).caption), Icon::Information);
         accept();
         return;
     case ImportResult::Refused:

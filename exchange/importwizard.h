@@ -51,6 +51,7 @@ public:
     QLineEdit* categoryEdit() const { return m_categoryName; }
     QCheckBox* secondRowBox() const { return m_secondRow; }
     QCheckBox* generateIdsBox() const { return m_generateIds; }
+    QCheckBox* updateExistingBox() const { return m_updateExisting; }
     QRadioButton* typeButton(DataType type) const;
     QWidget* categoryPanel() const { return m_categoryPanel; }
     QTableWidget* previewGrid() const { return m_preview; }
@@ -72,6 +73,7 @@ private:
     DataType dataType() const;
     bool loadPreview();
     void rebuildMapping();
+    void mappingChanged();
 
     Session& m_session;
     std::unique_ptr<OwnOrGivenPrompter> m_prompter;
@@ -91,6 +93,8 @@ private:
     QLineEdit* m_categoryName = nullptr;
     QCheckBox* m_secondRow = nullptr;
     QCheckBox* m_generateIds = nullptr;
+    QCheckBox* m_updateExisting = nullptr;
+    bool m_generateIdsTouched = false;
     QRadioButton* m_types[3] = {};
     QWidget* m_categoryPanel = nullptr;
     QTableWidget* m_preview = nullptr;

@@ -47,20 +47,28 @@ const TableSpec& tableSpec(DataType type)
         specs({{"ID", K::Text}, {"Firstname", K::Text}, {"Initial", K::Text}, {"Lastname", K::Text},
                {"Address", K::Text}, {"Tel", K::Text}, {"SSN", K::Text}, {"Email", K::Text}, {"DOB", K::Date},
                {"JoinDate", K::Date}, {"AccBal", K::Money}, {"PicFile", K::Text}, {"Dat1", K::Text},
-               {"Dat2", K::Text}, {"Dat3", K::Text}, {"Dat4", K::Text}})};
+               {"Dat2", K::Text}, {"Dat3", K::Text}, {"Dat4", K::Text},
+               // The rest of the member's columns (not the password or the
+               // card number), so a file can carry the whole record.
+               {"Expiry Date", K::Date}, {"Comment", K::Text}, {"CCExpiry", K::Date}, {"NextOfKin", K::Text},
+               {"ServiceType", K::SmallInt}, {"Status", K::SmallInt}, {"PreRentals", K::SmallInt}})};
     static const TableSpec items{
         DataType::RentalItems, QStringLiteral("Rental Items"), QStringLiteral("INVENTORY"), QStringLiteral("FILMID"),
         QStringLiteral("REF"), QStringLiteral("GEN_INVENTORY_ID"),
         specs({{"Ref", K::Text}, {"Title", K::Text}, {"CatID", K::Integer}, {"Genre", K::Text}, {"Rating", K::Text},
                {"Director", K::Text}, {"SellPrice", K::Money}, {"CostPrice", K::Money}, {"Dat1", K::Text},
                {"Dat2", K::Text}, {"Dat3", K::Text}, {"Actors", K::Text}, {"Location", K::Text},
-               {"PurchaseDate", K::Date}, {"RelYear", K::Date}})};
+               {"PurchaseDate", K::Date}, {"RelYear", K::Date},
+               {"Comment", K::Text}, {"State", K::SmallInt}, {"Status", K::SmallInt}, {"Format", K::SmallInt},
+               {"Group", K::Text}, {"RentPrice", K::MoneyOrNull}, {"Avail", K::Text}, {"Due", K::Date},
+               {"LastRented", K::Date}})};
     static const TableSpec products{
         DataType::Products, QStringLiteral("Products"), QStringLiteral("PRODUCTS"), QStringLiteral("PRODID"),
         QStringLiteral("ID"), QStringLiteral("GEN_PRODUCTS_ID"),
         specs({{"ID", K::Text}, {"Name", K::Text}, {"Price", K::Money}, {"Category", K::Text},
                {"StockLevel", K::SmallInt}, {"ReorderLevel", K::SmallInt}, {"OrderLevel", K::SmallInt},
-               {"Supplier", K::Text}, {"SPhone", K::Text}, {"SupStockNumber", K::Text}, {"UnitCost", K::Money}})};
+               {"Supplier", K::Text}, {"SPhone", K::Text}, {"SupStockNumber", K::Text}, {"UnitCost", K::Money},
+               {"Taxed", K::SmallInt}, {"Info", K::Text}, {"OUnitCost", K::MoneyOrNull}, {"OUnitCount", K::SmallInt}})};
     switch (type) {
     case DataType::Customers:
         return members;

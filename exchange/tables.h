@@ -18,6 +18,7 @@ enum class ColumnKind {
     Money,    // trimmed; 0 when not a number
     SmallInt, // trimmed; empty: NULL; anything else that is not a number is refused
     Date,     // read in the given short date format; empty: NULL; else refused
+    MoneyOrNull, // as Money, but empty: NULL (a price a record may leave unset)
 };
 
 struct ColumnSpec {

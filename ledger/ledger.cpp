@@ -44,9 +44,9 @@ int insertAccountEntry(const db::Database& db, const AccountEntry& e)
 
 int postAccountEntry(const db::Database& db, const AccountEntry& e)
 {
-    const int accId = insertAccountEntry(db, e);
+    // The member's row first (the lock order of every posting), then the entry.
     postBalanceChange(db, e.subsId, balanceEffect(e));
-    return accId;
+    return insertAccountEntry(db, e);
 }
 
 bool postBalanceChange(const db::Database& db, int subsId, money::Currency delta)

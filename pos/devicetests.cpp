@@ -3,6 +3,7 @@
 #include "pos/deviceerror.h"
 #include "pos/drawer.h"
 #include "pos/pole.h"
+#include "money/format.h"
 
 #include <QDebug>
 
@@ -17,32 +18,32 @@ std::optional<int> readFeedLines(const QString& text)
     return (n < 0 || n > 20) ? 0 : n;
 }
 
+// A sample rental whose figures add up (1.50 + 0.05 + 0.10 = 1.65, paid
+// from 2.00), printed with the store's own name, address, footer and
+// currency symbol from the options.
 Receipt sampleReceipt(const Settings& s)
 {
-    Receipt r;
-    r.storeName = QStringLiteral("Reelkeeper Store");
-    r.add1 = s.address1;
-    r.add2 = s.address2;
-    r.add3 = s.cityState + QStringLiteral("  ") + s.zip;
-    r.tel = s.telephone;
-    r.id = QStringLiteral("23");
-    r.name = QStringLiteral("John Doe");
-    r.receiptNum = QStringLiteral("45");
-    r.subtotal = QStringLiteral("$1.50");
-    r.tax1Val = QStringLiteral("$0.05");
-    r.tax2Val = QStringLiteral("$0.10");
-    r.total = QStringLiteral("$1.15");
-    r.tax1 = QStringLiteral("Tax1");
-    r.tax2 = QStringLiteral("Tax2");
-    r.tendered = QStringLiteral("$2.00");
-    r.change = QStringLiteral("$0.85");
-    r.paid = QStringLiteral("$1.15");
-    r.accBal = QStringLiteral("0.00");
+    using money::Currency;
+    ReceiptPosting p;
+    p.memberId = QStringLiteral("23");
+    p.firstName = QStringLiteral("John");
+    p.lastName = QStringLiteral("Doe");
+    p.transId = 45;
+    p.subtotal = Currency::fromUnits(15000);
+    p.tax1 = Currency::fromUnits(500);
+    p.tax2 = Currency::fromUnits(1000);
+    p.tendered = 2.00;
+    p.paid = 1.65;
+    p.change = 0.35;
+    p.payment = PaymentChoice::Cash;
+    p.prepaidShown = QStringLiteral("0");
+    p.workerId = QStringLiteral("Admin");
+    p.tax1Label = QStringLiteral("Tax1");
+    p.tax2Label = QStringLiteral("Tax2");
+    p.lines = {{QStringLiteral("6/2/2008"), QStringLiteral("Casablanca"),
+                money::currencyText(p.subtotal, s.currencySymbol)}};
+    Receipt r = postingReceipt(s, p);
     r.paidBy = QStringLiteral("Cash:");
-    r.prepaid = QStringLiteral("0");
-    r.salesId = QStringLiteral("Admin");
-    r.footerText = QStringLiteral("Have a blessed day!");
-    r.lines = {{QStringLiteral("6/2/2008"), QStringLiteral("Casablanca"), QStringLiteral("$1.50")}};
     return r;
 }
 

@@ -48,6 +48,8 @@ Answer WidgetPrompter::ask(const QString& caption, const QString& text, Icon ico
     if (buttons.testFlag(Answer::Yes)) std |= QMessageBox::Yes;
     if (buttons.testFlag(Answer::No)) std |= QMessageBox::No;
     QMessageBox box(boxIcon(icon), boxCaption(caption), text, std, m_parent);
+    if (buttons.testFlag(Answer::NoByDefault) && buttons.testFlag(Answer::No))
+        box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;

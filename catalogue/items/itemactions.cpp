@@ -85,7 +85,7 @@ void runDeleteItem(rk::Session& session, ItemUi& ui)
             return;
         }
         if (ui.ask(rk::kCaptionCapitalV, QStringLiteral("Are you sure you want to delete the selected rental item?"),
-                   rk::Icon::Question, rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
+                   rk::Icon::Question, rk::Answer::Yes | rk::Answer::No | rk::Answer::NoByDefault) != rk::Answer::Yes)
             return;
 
         db::Transaction tx(session.db);
@@ -125,7 +125,7 @@ void runMassDeleteTitle(rk::Session& session, ItemUi& ui)
             return;
         }
         if (ui.ask(rk::kCaptionSmallV, QStringLiteral("Are you sure you want to delete all items with this title?"),
-                   rk::Icon::Question, rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
+                   rk::Icon::Question, rk::Answer::Yes | rk::Answer::No | rk::Answer::NoByDefault) != rk::Answer::Yes)
             return;
 
         db::Transaction tx(session.db);

@@ -83,7 +83,7 @@ bool deleteCustomer(rk::Session& session, MemberPrompter& prompter)
             prompter.message(rk::kCaptionSmallV, kMemberOwes, rk::Icon::Warning);
             return false;
         }
-        if (!prompter.confirmYesNo(rk::kCaptionCapitalV, kMemberDeleteQuestion, rk::Icon::Question))
+        if (!prompter.confirmDestructive(rk::kCaptionCapitalV, kMemberDeleteQuestion, rk::Icon::Question))
             return false;
         // Checked again under the member's lock: an item may have been
         // rented at another counter while the question was up.

@@ -78,7 +78,7 @@ void runDeleteProduct(rk::Session& session, ProductUi& ui)
             return;
         }
         if (ui.ask(rk::kCaptionCapitalV, QStringLiteral("Are you sure you want to delete the selected product?"),
-                   rk::Icon::Question, rk::Answer::Yes | rk::Answer::No) != rk::Answer::Yes)
+                   rk::Icon::Question, rk::Answer::Yes | rk::Answer::No | rk::Answer::NoByDefault) != rk::Answer::Yes)
             return;
         const bool deleted = deleteProduct(session.db, prodId);
         session.changed(rk::Table::Products);

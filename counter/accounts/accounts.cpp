@@ -2,6 +2,8 @@
 
 #include "db/query.h"
 #include "db/rowchange.h"
+#include "desk/basket/transheader.h"
+#include "desk/payment/takenby.h"
 #include "money/tax.h"
 #include "session/session.h"
 
@@ -62,12 +64,26 @@ void notify(const Session& session)
 
 } // namespace
 
-Change postNewItem(const db::Database& db, const ledger::AccountEntry& entry)
+Change postNewItem(const db::Database& db, const ledger::AccountEntry& entry,
+                   std::optional<payment::Method> paidBy, int workerId)
 {
     Change c;
     if (!lockMember(db, entry.subsId)) {
         c.refusal = db::goneMessage(QStringLiteral("customer"));
         return c;
+    }
+    if (paidBy && entry.type == code::AccountEntry::Credit) {
+        // Money in the drawer (or on a card): no revenue, all of it credited
+        // to the account, as a rental's overpayment is.
+        basket::TransHeader h;
+        h.subsId = entry.subsId;
+        h.date = entry.date;
+        h.workerId = workerId;
+        h.type = code::TransType::AccountPayment;
+        payment::takenBy(h, *paidBy, entry.amount);
+        h.tendered = entry.amount;
+        h.onAccount = entry.amount;
+        c.transId = basket::insertTransHeader(db, h);
     }
     c.accId = ledger::insertAccountEntry(db, entry);
     c.balance = *ledger::postLedgerBalance(db, entry.subsId); // the row is locked: still there
@@ -96,11 +112,13 @@ Change saveNewItem(Session& session, int subsId, const NewItem& item)
     const ledger::AccountEntry entry =
         entryFor(item, subsId, session.settings.taxRate1, session.settings.taxRate2, session.today());
     db::Transaction tx(session.db);
-    const Change c = postNewItem(session.db, entry);
+    const Change c = postNewItem(session.db, entry, item.paidBy, session.login.wid);
     if (!c.refusal.isEmpty())
         return c;
     tx.commit();
     notify(session);
+    if (c.transId != 0)
+        session.changed(Table::Transactions);
     return c;
 }
 

@@ -12,11 +12,13 @@
 
 #include "common/codes.h"
 #include "db/connection.h"
+#include "desk/payment/paymentprompter.h"
 #include "ledger/ledger.h"
 #include "money/currency.h"
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace rk {
@@ -51,6 +53,11 @@ struct NewItem {
     money::Currency amount; // as typed: a negative amount is taken as it is
     QString comment;
     bool applyTax = false;
+    // A credit paid at the counter: how. It is also written as a TRANS row
+    // of type AccountPayment (the amount in its payment column and in
+    // CREDIT), so the cash-up and the revenue summary count the money.
+    // Nullopt: not paid (a correction), or not a credit.
+    std::optional<payment::Method> paidBy;
 };
 
 // The ACCOUNTS row a new item writes: ITEM and TYPE by its kind, the
@@ -62,12 +69,16 @@ ledger::AccountEntry entryFor(const NewItem& item, int subsId, double taxRate1, 
 struct Change {
     QString refusal;        // why nothing was written; empty when written
     int accId = 0;          // the new entry's key
+    qint64 transId = 0;     // the payment's TRANS row, 0 when none
     money::Currency balance; // ACCBAL as set
 };
 
 // Inside the caller's transaction: lock the member, insert the entry, set
 // ACCBAL to the ledger's balance. Refused when the member is gone.
-Change postNewItem(const db::Database& db, const ledger::AccountEntry& entry);
+// With `paidBy` (a credit taken at the counter by `workerId`) the payment's
+// TRANS row is written first, after the member's lock.
+Change postNewItem(const db::Database& db, const ledger::AccountEntry& entry,
+                   std::optional<payment::Method> paidBy = std::nullopt, int workerId = 0);
 // Inside the caller's transaction: lock the member, delete the member's
 // entry `accId`, set ACCBAL to the balance of what is left. Refused when
 // the member or the entry is gone (deleted at another counter).

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -82,6 +83,12 @@ AccountItemDialog::AccountItemDialog(Prompter* prompter, QWidget* parent)
     m_comment->setMaxLength(200); // ACCOUNTS.NOTES
     m_comment->setMinimumWidth(320);
     m_applyTax = new QCheckBox(QStringLiteral("Apply &tax"), this);
+    m_paidBy = new QComboBox(this);
+    m_paidBy->addItem(QStringLiteral("Cash"), int(payment::Method::Cash));
+    m_paidBy->addItem(QStringLiteral("Credit Card"), int(payment::Method::CreditCard));
+    m_paidBy->addItem(QStringLiteral("Debit Card"), int(payment::Method::DebitCard));
+    m_paidBy->addItem(QStringLiteral("Other"), int(payment::Method::Other));
+    m_paidBy->addItem(QStringLiteral("Not paid (a correction)"), -1);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Type:"), types);
@@ -95,6 +102,17 @@ AccountItemDialog::AccountItemDialog(Prompter* prompter, QWidget* parent)
     commentLabel->setBuddy(m_comment);
     form->addRow(commentLabel, m_comment);
     form->addRow(QString(), m_applyTax);
+    auto* paidByLabel = new QLabel(QStringLiteral("Paid &by:"), this);
+    paidByLabel->setBuddy(m_paidBy);
+    form->addRow(paidByLabel, m_paidBy);
+    // Only a credit is money taken at the counter.
+    auto followType = [this, paidByLabel] {
+        const bool credit = m_type->checkedId() == code::value(code::AccountEntry::Credit);
+        m_paidBy->setEnabled(credit);
+        paidByLabel->setEnabled(credit);
+    };
+    connect(m_type, &QButtonGroup::idClicked, this, followType);
+    followType();
 
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -110,6 +128,7 @@ AccountItemDialog::AccountItemDialog(Prompter* prompter, QWidget* parent)
     setTabOrder(m_type->checkedButton(), m_amount);
     setTabOrder(m_amount, m_comment);
     setTabOrder(m_comment, m_applyTax);
+    setTabOrder(m_applyTax, m_paidBy);
     m_amount->setFocus();
 }
 
@@ -131,6 +150,10 @@ void AccountItemDialog::accept()
     m_item.amount = *amount;
     m_item.comment = m_comment->text();
     m_item.applyTax = m_applyTax->isChecked();
+    const int paidBy = m_paidBy->currentData().toInt();
+    m_item.paidBy = m_item.type == code::AccountEntry::Credit && paidBy >= 0
+                        ? std::optional<payment::Method>(static_cast<payment::Method>(paidBy))
+                        : std::nullopt;
     QDialog::accept();
 }
 

@@ -13,6 +13,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +34,9 @@ public:
     QLineEdit* amountBox() const { return m_amount; }
     QLineEdit* commentBox() const { return m_comment; }
     QCheckBox* applyTaxBox() const { return m_applyTax; }
+    // How a credit was paid: Cash, Credit Card, Debit Card, Other, or Not
+    // paid (a correction); enabled for a credit only.
+    QComboBox* paidByBox() const { return m_paidBy; }
     QPushButton* okButton() const { return m_ok; }
 
     // The item as entered; valid once OK accepted it.
@@ -46,6 +50,7 @@ private:
     QLineEdit* m_amount = nullptr;
     QLineEdit* m_comment = nullptr;
     QCheckBox* m_applyTax = nullptr;
+    QComboBox* m_paidBy = nullptr;
     QPushButton* m_ok = nullptr;
     NewItem m_item;
 };

@@ -80,11 +80,31 @@ void postReturnPoint(const db::Database& db, int subsId, int catId)
 
 namespace {
 
-bool closeLine(const db::Database& db, int logId)
+enum class Closed { Yes, AlreadyReturned, DueMoved };
+
+// Closes the rental line only while it is open and, when a late fee was
+// counted from it, still due at that moment (a renewal at another counter
+// moves it).
+Closed closeLine(const db::Database& db, int logId, const std::optional<QDateTime>& dueCounted)
 {
-    db::Query q(db, QStringLiteral("UPDATE FILMLOG SET RETURNED = 1 WHERE LOGID = :l AND RETURNED = 0"));
-    q.bind(QStringLiteral("l"), logId).exec();
-    return q.rowsAffected() == 1;
+    db::Query q(db, dueCounted ? QStringLiteral("UPDATE FILMLOG SET RETURNED = 1 WHERE LOGID = :l AND RETURNED = 0 "
+                                                "AND DUEDATE = :due")
+                               : QStringLiteral("UPDATE FILMLOG SET RETURNED = 1 WHERE LOGID = :l AND RETURNED = 0"));
+    q.bind(QStringLiteral("l"), logId);
+    if (dueCounted)
+        q.bind(QStringLiteral("due"), *dueCounted);
+    q.exec();
+    if (q.rowsAffected() == 1)
+        return Closed::Yes;
+    db::Query open(db, QStringLiteral("SELECT 1 FROM FILMLOG WHERE LOGID = :l AND RETURNED = 0"));
+    open.bind(QStringLiteral("l"), logId).exec();
+    return open.next() ? Closed::DueMoved : Closed::AlreadyReturned;
+}
+
+// The member's row before the line: every posting locks in that order.
+bool lockMember(const db::Database& db, int subsId)
+{
+    return db::lockRow(db, QStringLiteral("SUBSCRIBERS"), QStringLiteral("SUBSID"), subsId);
 }
 
 void backOnShelf(const db::Database& db, int filmId)
@@ -179,10 +199,21 @@ std::optional<ReturnCandidate> prepareReturn(Session& session, const QString& ty
     return c;
 }
 
+QString text::renewedMeanwhile(const QString& ref, const QString& title)
+{
+    return QStringLiteral("Item %1 (%2) was renewed at another counter meanwhile, so its late fee has changed. "
+                          "Nothing was returned; return it again.")
+        .arg(ref, title);
+}
+
 QString postReturn(const db::Database& db, const ReturnCandidate& c, const QDate& today)
 {
-    if (!closeLine(db, c.logId))
-        return text::kNotOnRentalList;
+    lockMember(db, c.subsId);
+    switch (closeLine(db, c.logId, c.lateDays > 0 ? std::optional<QDateTime>(c.due) : std::nullopt)) {
+    case Closed::Yes: break;
+    case Closed::AlreadyReturned: return text::kNotOnRentalList;
+    case Closed::DueMoved: return text::renewedMeanwhile(c.ref, c.title);
+    }
     backOnShelf(db, c.filmId);
     if (c.charged)
         ledger::postAccountEntry(db, feeEntry(c.subsId, c.title, c.fee.fee, c.fee.tax1, c.fee.tax2, today));
@@ -192,11 +223,15 @@ QString postReturn(const db::Database& db, const ReturnCandidate& c, const QDate
 
 QString saveReturn(Session& session, const ReturnCandidate& c)
 {
-    db::Transaction tx(session.db);
-    const QString refusal = postReturn(session.db, c, session.today());
+    const QString refusal = db::retryOnConflict(session.db, [&] {
+        db::Transaction tx(session.db);
+        const QString r = postReturn(session.db, c, session.today());
+        if (r.isEmpty())
+            tx.commit();
+        return r;
+    });
     if (!refusal.isEmpty())
         return refusal;
-    tx.commit();
     for (Table t : {Table::FilmLog, Table::Items, Table::Members, Table::Accounts, Table::Points})
         session.changed(t);
     return {};
@@ -255,13 +290,19 @@ QString postBulkReturn(const db::Database& db, int subsId, const std::vector<Ope
                        double taxRate2, const QDate& today)
 {
     Currency total;
+    lockMember(db, subsId);
     for (const OpenRental& l : lines) {
         if (!l.checked)
             continue;
-        if (!closeLine(db, l.logId))
+        const bool late = l.fee.fee != Currency() || l.fee.tax1 != Currency() || l.fee.tax2 != Currency();
+        switch (closeLine(db, l.logId, late ? std::optional<QDateTime>(l.due) : std::nullopt)) {
+        case Closed::Yes: break;
+        case Closed::AlreadyReturned:
             return QStringLiteral("Item %1 (%2) was returned at another counter meanwhile. Nothing was returned; "
                                   "the list now shows what is still out.")
                 .arg(l.ref, l.title);
+        case Closed::DueMoved: return text::renewedMeanwhile(l.ref, l.title);
+        }
         total += l.fee.fee;
         backOnShelf(db, l.filmId);
         if (l.fee.fee != Currency())
@@ -277,12 +318,16 @@ QString postBulkReturn(const db::Database& db, int subsId, const std::vector<Ope
 
 QString saveBulkReturn(Session& session, int subsId, const std::vector<OpenRental>& lines)
 {
-    db::Transaction tx(session.db);
-    const QString refusal = postBulkReturn(session.db, subsId, lines, session.settings.taxRate1,
-                                           session.settings.taxRate2, session.today());
+    const QString refusal = db::retryOnConflict(session.db, [&] {
+        db::Transaction tx(session.db);
+        const QString r = postBulkReturn(session.db, subsId, lines, session.settings.taxRate1,
+                                         session.settings.taxRate2, session.today());
+        if (r.isEmpty())
+            tx.commit();
+        return r;
+    });
     if (!refusal.isEmpty())
         return refusal;
-    tx.commit();
     for (Table t : {Table::FilmLog, Table::Items, Table::Members, Table::Accounts, Table::Points})
         session.changed(t);
     return {};

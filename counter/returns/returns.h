@@ -55,6 +55,9 @@ inline const QString kNone = QStringLiteral("none");
 QString applyFine(int days);
 // "invalid rental category for item# <ref>"
 QString invalidCategoryFor(const QString& ref);
+// A late line whose due moment another counter's renewal moved after the
+// fee was counted: "Item <ref> (<title>) was renewed at another counter ..."
+QString renewedMeanwhile(const QString& ref, const QString& title);
 } // namespace text
 
 // ---- Points ----------------------------------------------------------------------

@@ -101,7 +101,7 @@ std::optional<SaleAnswers> askSale(const SaleBasket& basket, Method method, paym
 {
     SaleAnswers a;
     if (basket.rentalItemAdded())
-        a.deleteSold = prompter.confirmYesNo(kCaptionSmallV, rental::kDeleteSoldQuestion, Icon::Question);
+        a.deleteSold = prompter.confirmDestructive(kCaptionSmallV, rental::kDeleteSoldQuestion, Icon::Question);
     if (basket.isEmpty())
         return std::nullopt;
     const std::optional<payment::Payment> p = payment::takeWholePayment(prompter, basket.basket().total(), method);
@@ -169,11 +169,15 @@ SaleResult postSale(const db::Database& db, const SaleBasket& basket, const Sale
 
 SaleResult saveSale(Session& session, const SaleBasket& basket, const SaleAnswers& answers)
 {
-    db::Transaction tx(session.db);
-    SaleResult r = postSale(session.db, basket, answers, session.login.wid, session.today());
+    SaleResult r = db::retryOnConflict(session.db, [&] {
+        db::Transaction tx(session.db);
+        SaleResult posted = postSale(session.db, basket, answers, session.login.wid, session.today());
+        if (posted.refusal.isEmpty())
+            tx.commit(); // else rolled back
+        return posted;
+    });
     if (!r.refusal.isEmpty())
-        return r; // rolled back
-    tx.commit();
+        return r;
     for (Table t : {Table::Transactions, Table::Sales, Table::Items, Table::Products})
         session.changed(t);
     return r;

@@ -89,7 +89,7 @@ std::optional<TransactionView> viewTransaction(const db::Database& db, qint64 tr
 
 std::optional<VoidAnswers> askVoid(const db::Database& db, qint64 transId, Prompter& prompter)
 {
-    if (!prompter.confirmYesNo(kCaptionSmallV, kConfirmVoid, Icon::Question))
+    if (!prompter.confirmDestructive(kCaptionSmallV, kConfirmVoid, Icon::Question))
         return std::nullopt;
     VoidAnswers a;
     db::Query q(db, QStringLiteral("SELECT FIRST 1 1 FROM SALES WHERE RENTALSALE = 0 AND TRANSREF = :t"));
@@ -166,8 +166,17 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
                     const QDate& today)
 {
     VoidResult r;
+    // The member's row before the transaction's own rows, as every posting
+    // locks (a sale's header names no member).
+    {
+        db::Query who(db, QStringLiteral("SELECT SUBSID FROM TRANS WHERE TRANSID = :t"));
+        who.bind(QStringLiteral("t"), transId).exec();
+        if (who.next() && !who.isNull(QStringLiteral("SUBSID")) &&
+            who.toInt(QStringLiteral("SUBSID")) != code::kNoMember)
+            db::lockRow(db, QStringLiteral("SUBSCRIBERS"), QStringLiteral("SUBSID"), who.toInt(QStringLiteral("SUBSID")));
+    }
     db::Query head(db, QStringLiteral("SELECT TRANSID, WID, TDATE, SUBSID, SUBTOTAL, TAX1, TAX2, TOTAL, POINTS, "
-                                      "CREDIT, DEBIT FROM TRANS WHERE TRANSID = :t WITH LOCK"));
+                                      "CREDIT, DEBIT, PREPAIDUSED FROM TRANS WHERE TRANSID = :t WITH LOCK"));
     head.bind(QStringLiteral("t"), transId).exec();
     if (!head.next()) {
         r.refusal = QStringLiteral("Transaction %1 no longer exists: it has been voided at another counter.")
@@ -175,7 +184,9 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
         return r;
     }
     const int subsId = head.toInt(QStringLiteral("SUBSID"), code::kNoMember);
-    const int prepaidBought = head.toInt(QStringLiteral("POINTS"));
+    // The count falls by the rentals bought and rises by those the voided
+    // lines used (rentals used in other transactions stay spent).
+    const int prepaidBought = head.toInt(QStringLiteral("POINTS")) - head.toInt(QStringLiteral("PREPAIDUSED"));
     const Currency movement = head.money(QStringLiteral("CREDIT")) + head.money(QStringLiteral("DEBIT"));
 
     db::Query audit(db, QStringLiteral("INSERT INTO DELTRANS (DDATE, DWID, TRANSID, WID, TDATE, SUBSID, SUBTOTAL, "
@@ -196,14 +207,23 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
     audit.next();
     r.dtid = audit.toInt64(QStringLiteral("DTID"));
 
-    // Products: audit rows, stock back when asked, then every sale line.
+    // Sale lines: audit rows (a sold copy's too, RENTALSALE 1, so the
+    // audit keeps every line), stock back when asked, then every sale line.
     exec(db, QStringLiteral("INSERT INTO DELDETAIL (DTID, TTYPE, SUBTOTAL, TAX1, TAX2, TOTAL, ITEMID, QTY, RENTALSALE) "
                             "SELECT :dtid, 2, SUBTOTAL, TAX1, TAX2, TOTAL, PRODID, QTY, RENTALSALE FROM SALES "
-                            "WHERE RENTALSALE = 0 AND TRANSREF = :t ORDER BY SALESID + 0"),
+                            "WHERE TRANSREF = :t ORDER BY SALESID + 0"),
          transId, r.dtid);
-    if (answers.stockBack)
-        putStockBack(db, transId);
-    exec(db, QStringLiteral("DELETE FROM SALES WHERE TRANSREF = :t"), transId);
+    {
+        // Copies sold with "delete" are gone for good: the void says so.
+        db::Query gone(db, QStringLiteral("SELECT S.PRODUCT FROM SALES S WHERE S.RENTALSALE = 1 AND S.TRANSREF = :t "
+                                          "AND NOT EXISTS (SELECT 1 FROM INVENTORY I WHERE I.FILMID = S.PRODID) "
+                                          "ORDER BY S.SALESID + 0"));
+        gone.bind(QStringLiteral("t"), transId).exec();
+        while (gone.next())
+            r.deletedCopies << gone.text(QStringLiteral("PRODUCT"));
+    }
+    // Copies before products (the lock order): stock goes back after the
+    // rental lines below, the sale lines are deleted then.
 
     // Rentals: audit rows; the copies back on the shelf unless another
     // member has them out now or they were sold since; the lines deleted.
@@ -213,6 +233,9 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
          transId, r.dtid);
     freeCopies(db, transId);
     exec(db, QStringLiteral("DELETE FROM FILMLOG WHERE TRANSID = :t"), transId);
+    if (answers.stockBack)
+        putStockBack(db, transId);
+    exec(db, QStringLiteral("DELETE FROM SALES WHERE TRANSREF = :t"), transId);
 
     // The member: prepaid rentals bought and the account movement taken back.
     if (subsId != code::kNoMember) {
@@ -248,20 +271,34 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
 
 VoidResult saveVoid(Session& session, qint64 transId, const VoidAnswers& answers)
 {
-    db::Transaction tx(session.db);
-    VoidResult r = postVoid(session.db, transId, answers, session.login.wid, session.today());
+    VoidResult r = db::retryOnConflict(session.db, [&] {
+        db::Transaction tx(session.db);
+        VoidResult posted = postVoid(session.db, transId, answers, session.login.wid, session.today());
+        if (posted.refusal.isEmpty())
+            tx.commit(); // else rolled back
+        return posted;
+    });
     if (!r.refusal.isEmpty())
-        return r; // rolled back
-    tx.commit();
+        return r;
     for (Table t : {Table::Transactions, Table::FilmLog, Table::Sales, Table::Items, Table::Products,
                     Table::Accounts, Table::Members})
         session.changed(t);
     return r;
 }
 
-void afterVoid(Prompter& prompter)
+QString deletedCopiesMessage(const QStringList& titles)
+{
+    return QStringLiteral("The sold rental item(s) %1 had been deleted from the database when sold and cannot be "
+                          "put back. Their lines are kept with the voided transaction; add the item(s) again if "
+                          "they are back in the store.")
+        .arg(titles.join(QStringLiteral(", ")));
+}
+
+void afterVoid(Prompter& prompter, const VoidResult& result)
 {
     prompter.message(kCaptionSmallV, kVoided, Icon::Warning);
+    if (!result.deletedCopies.isEmpty())
+        prompter.message(kCaptionSmallV, deletedCopiesMessage(result.deletedCopies), Icon::Information);
 }
 
 } // namespace rk::transactions

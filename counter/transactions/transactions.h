@@ -7,7 +7,7 @@
 //   if (!answers) return;                                  // "No": nothing changes
 //   VoidResult r = saveVoid(session, transId, *answers);   // one transaction
 //   if (!r.refusal.isEmpty()) { show it; return; }         // nothing written
-//   afterVoid(prompter);                                   // "Transaction voided!"
+//   afterVoid(prompter, r);                                // "Transaction voided!"
 
 #include "common/prompter.h"
 #include "db/connection.h"
@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace rk {
@@ -65,6 +66,7 @@ std::optional<VoidAnswers> askVoid(const db::Database& db, qint64 transId, Promp
 struct VoidResult {
     QString refusal; // not empty: nothing was written, this says why
     qint64 dtid = 0; // the DELTRANS row
+    QStringList deletedCopies; // titles of sold copies deleted from the database when sold
 };
 
 // The void inside the caller's transaction. The TRANS row is locked
@@ -81,7 +83,11 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
 // postVoid in a transaction of its own; commits and notifies unless refused.
 VoidResult saveVoid(Session& session, qint64 transId, const VoidAnswers& answers);
 
-// After the commit: "Transaction voided!".
-void afterVoid(Prompter& prompter);
+// "The sold rental item(s) <titles> had been deleted from the database ..."
+QString deletedCopiesMessage(const QStringList& titles);
+
+// After the commit: "Transaction voided!", then, when the sale deleted
+// copies, that they cannot be put back.
+void afterVoid(Prompter& prompter, const VoidResult& result = {});
 
 } // namespace rk::transactions

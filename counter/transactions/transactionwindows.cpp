@@ -159,7 +159,7 @@ void voidCommand(CommandContext& ctx)
         ctx.prompter.message(kCaptionSmallV, r.refusal, Icon::Warning);
         return;
     }
-    afterVoid(ctx.prompter);
+    afterVoid(ctx.prompter, r);
 }
 
 } // namespace

@@ -32,18 +32,23 @@ int main(int argc, char** argv)
             const int n = QByteArray(argv[3]).toInt();
             const QString tag = QString::fromLocal8Bit(argv[4]);
             for (int i = 0; i < n;) {
-                db::Transaction tx(c.database());
-                db::Query ins(c.database(), QStringLiteral("INSERT INTO ACCOUNTS (SUBSID, ITEM, AMOUNT, NOTES) "
-                                                           "VALUES (:s, :item, :amount, :notes)"));
-                for (int k = 0; k < 10 && i < n; ++k, ++i)
-                    ins.bind(QStringLiteral("s"), i)
-                        .bind(QStringLiteral("item"), QStringLiteral("row %1").arg(i))
-                        .bind(QStringLiteral("amount"), money::Currency::fromUnits(i))
-                        .bind(QStringLiteral("notes"), tag)
-                        .exec();
-                // The shared counter row is changed by both writers.
-                db::Query(c.database(), QStringLiteral("UPDATE POINTS SET PTS = PTS + 1 WHERE SUBSID = 1")).exec();
-                tx.commit();
+                // As a posting does: given way to the other writer, it runs again.
+                i = db::retryOnConflict(c.database(), [&] {
+                    int next = i;
+                    db::Transaction tx(c.database());
+                    db::Query ins(c.database(), QStringLiteral("INSERT INTO ACCOUNTS (SUBSID, ITEM, AMOUNT, NOTES) "
+                                                               "VALUES (:s, :item, :amount, :notes)"));
+                    for (int k = 0; k < 10 && next < n; ++k, ++next)
+                        ins.bind(QStringLiteral("s"), next)
+                            .bind(QStringLiteral("item"), QStringLiteral("row %1").arg(next))
+                            .bind(QStringLiteral("amount"), money::Currency::fromUnits(next))
+                            .bind(QStringLiteral("notes"), tag)
+                            .exec();
+                    // The shared counter row is changed by both writers.
+                    db::Query(c.database(), QStringLiteral("UPDATE POINTS SET PTS = PTS + 1 WHERE SUBSID = 1")).exec();
+                    tx.commit();
+                    return next;
+                });
             }
             std::printf("%d\n", n);
             return 0;

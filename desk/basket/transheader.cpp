@@ -10,9 +10,9 @@ qint64 insertTransHeader(const db::Database& db, const TransHeader& h)
     const money::Currency zero;
     db::Query q(db, QStringLiteral(
                         "INSERT INTO TRANS (SUBSID, TDATE, WID, TAX1, TAX2, SUBTOTAL, TOTAL, TRANSTYPE, CASH, CCARD, "
-                        "CHECKS, OTHER, TENDERED, CHANGE, POINTS, CREDIT, DEBIT) VALUES (:subs, :tdate, :wid, :tax1, "
-                        ":tax2, :sub, :total, :type, :cash, :ccard, :checks, :other, :tendered, :change, :points, "
-                        ":credit, :debit) RETURNING TRANSID"));
+                        "CHECKS, OTHER, TENDERED, CHANGE, POINTS, CREDIT, DEBIT, PREPAIDUSED) VALUES (:subs, :tdate, :wid, "
+                        ":tax1, :tax2, :sub, :total, :type, :cash, :ccard, :checks, :other, :tendered, :change, "
+                        ":points, :credit, :debit, :used) RETURNING TRANSID"));
     q.bind(QStringLiteral("subs"), h.subsId)
         .bind(QStringLiteral("tdate"), h.date)
         .bind(QStringLiteral("wid"), h.workerId)
@@ -28,6 +28,7 @@ qint64 insertTransHeader(const db::Database& db, const TransHeader& h)
         .bind(QStringLiteral("tendered"), h.tendered)
         .bind(QStringLiteral("change"), h.change)
         .bind(QStringLiteral("points"), h.points)
+        .bind(QStringLiteral("used"), h.prepaidUsed)
         .bind(QStringLiteral("credit"), h.onAccount > zero ? h.onAccount : zero)
         .bind(QStringLiteral("debit"), h.onAccount < zero ? h.onAccount : zero)
         .exec();

@@ -24,6 +24,7 @@ struct TransHeader {
     money::Currency cash, creditCard, debitCard, other;
     money::Currency tendered, change;
     int points = 0;             // prepaid rentals bought
+    int prepaidUsed = 0;        // prepaid rentals used (given back by a void)
     money::Currency onAccount;  // above 0 to CREDIT, below 0 to DEBIT
 };
 

@@ -143,11 +143,15 @@ RenewalResult saveRenewal(Session& session, const RenewalDesk& desk, const Renew
 {
     if (!desk.anyExtended())
         return {};
-    db::Transaction tx(session.db);
-    RenewalResult r = postRenewal(session.db, desk, answers, session.login.wid, session.today());
+    RenewalResult r = db::retryOnConflict(session.db, [&] {
+        db::Transaction tx(session.db);
+        RenewalResult posted = postRenewal(session.db, desk, answers, session.login.wid, session.today());
+        if (posted.refusal.isEmpty())
+            tx.commit(); // else rolled back
+        return posted;
+    });
     if (!r.refusal.isEmpty())
-        return r; // rolled back
-    tx.commit();
+        return r;
     for (Table t : {Table::Transactions, Table::FilmLog, Table::Items, Table::Accounts, Table::Members})
         session.changed(t);
     return r;

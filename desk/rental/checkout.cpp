@@ -44,6 +44,7 @@ qint64 insertHeader(const db::Database& db, const RentalDesk& desk, const paymen
     h.tendered = p.tendered;
     h.change = p.change;
     h.points = desk.prepaid().added;
+    h.prepaidUsed = desk.prepaid().used;
     h.onAccount = p.onAccount;
     return basket::insertTransHeader(db, h);
 }
@@ -121,7 +122,7 @@ std::optional<CheckoutAnswers> askCheckout(Session& session, const RentalDesk& d
 {
     CheckoutAnswers a;
     if (desk.hasSoldItem())
-        a.deleteSold = prompter.confirmYesNo(kCaptionSmallV, kDeleteSoldQuestion, Icon::Question);
+        a.deleteSold = prompter.confirmDestructive(kCaptionSmallV, kDeleteSoldQuestion, Icon::Question);
     const payment::PaymentOffer offer{desk.basket().total(), storedBalance(session.db, desk.subsId())};
     const std::optional<payment::Payment> p = payment::takePayment(prompter, offer, method);
     if (!p)
@@ -190,11 +191,15 @@ CheckoutResult postCheckout(const db::Database& db, const RentalDesk& desk, cons
 
 CheckoutResult saveCheckout(Session& session, const RentalDesk& desk, const CheckoutAnswers& answers)
 {
-    db::Transaction tx(session.db);
-    CheckoutResult r = postCheckout(session.db, desk, answers, session.login.wid, session.today());
+    CheckoutResult r = db::retryOnConflict(session.db, [&] {
+        db::Transaction tx(session.db);
+        CheckoutResult posted = postCheckout(session.db, desk, answers, session.login.wid, session.today());
+        if (posted.refusal.isEmpty())
+            tx.commit(); // else rolled back
+        return posted;
+    });
     if (!r.refusal.isEmpty())
-        return r; // rolled back
-    tx.commit();
+        return r;
     for (Table t : {Table::Transactions, Table::FilmLog, Table::Sales, Table::Items, Table::Products,
                     Table::Accounts, Table::Members, Table::Points, Table::Reservations})
         session.changed(t);

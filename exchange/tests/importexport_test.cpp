@@ -337,3 +337,131 @@ TEST(RoundTrip, DemoStoreMembersItemsAndProductsSurviveExportAndImport)
     EXPECT_EQ(count(to, "INVENTORY"), count(from, "INVENTORY"));
     EXPECT_EQ(count(to, "PRODUCTS"), count(from, "PRODUCTS"));
 }
+
+namespace {
+
+// The records of an exported text with field `field` of the record on line
+// `line` replaced by `value`, written back the way the export writes.
+QByteArray withFieldChanged(const QByteArray& exported, int line, int field, const QString& value)
+{
+    QList<CsvRecord> records = parseCsv(QString::fromUtf8(exported), CsvFormat{});
+    QByteArray out;
+    for (CsvRecord& r : records) {
+        if (r.line == line)
+            r.fields[field] = value;
+        out += (formatCsvRecord(r.fields, CsvFormat{}) + QStringLiteral("\r\n")).toUtf8();
+    }
+    return out;
+}
+
+ImportPlan everyColumn(DataType type)
+{
+    ImportPlan plan;
+    plan.type = type;
+    plan.mapping = tableSpec(type).columnNames();
+    plan.generateIds = false;
+    plan.dateFormat = kDates;
+    plan.categoryId = 3;
+    return plan;
+}
+
+} // namespace
+
+// Every column of the demo store's members, items and products exported,
+// one field changed in each file, imported back with "update": only that
+// field changed and no row added; the same file into an empty store gives
+// the same rows.
+TEST(RoundTrip, EveryColumnExportedChangedAndImportedWithUpdateChangesOnlyThatField)
+{
+    TestStore from;
+    db::fillDemoStore(from.db(), QDate(2026, 12, 13));
+    from.exec("UPDATE SUBSCRIBERS SET \"EXPIRY DATE\" = '2027-06-30', COMMENT = 'Pays late', "
+              "CCEXPIRY = '2028-01-31' WHERE SUBSID = (SELECT MIN(SUBSID) FROM SUBSCRIBERS)");
+    struct Change {
+        DataType type;
+        const char* column;
+        const char* value;
+    } const changes[] = {
+        {DataType::Customers, "Tel", "555-0199"},
+        {DataType::RentalItems, "Title", "Alien (Director's Cut)"},
+        {DataType::Products, "Price", "4.75"},
+    };
+    TestStore empty;
+    addCategory(empty, 3);
+    for (const Change& c : changes) {
+        const TableSpec& spec = tableSpec(c.type);
+        SCOPED_TRACE(spec.caption.toStdString());
+        const QStringList columns = spec.columnNames();
+        const QByteArray exported = exportBytes(from, c.type, columns);
+        const int records = int(exported.count('\n'));
+        const int rowsBefore = count(from, spec.table);
+        ASSERT_EQ(records, rowsBefore);
+        const QByteArray changed =
+            withFieldChanged(exported, 2, int(columns.indexOf(QString::fromLatin1(c.column))), QString::fromUtf8(c.value));
+        ASSERT_NE(changed, exported);
+
+        // Without "update" every record is a duplicate: refused, nothing written.
+        ImportPlan plan = everyColumn(c.type);
+        const ImportResult refused = importText(from, changed, plan);
+        EXPECT_EQ(refused.status, ImportResult::Refused);
+        EXPECT_TRUE(refused.reason.startsWith(QStringLiteral("Line 1: the %1 \"")
+                                                  .arg(c.type == DataType::RentalItems ? "reference" : "ID")))
+            << refused.reason.toStdString();
+        EXPECT_TRUE(refused.reason.endsWith(QStringLiteral("Nothing was imported."))) << refused.reason.toStdString();
+        EXPECT_EQ(exportBytes(from, c.type, columns), exported);
+
+        plan.updateExisting = true;
+        const ImportResult updated = importText(from, changed, plan);
+        ASSERT_EQ(updated.status, ImportResult::Imported) << updated.reason.toStdString();
+        EXPECT_TRUE(updated.addedLines.isEmpty());
+        EXPECT_EQ(updated.updatedLines.size(), records);
+        EXPECT_EQ(updated.summary(spec.caption), QStringLiteral("%1: none added, %2 updated (lines 1-%2), none refused.")
+                                                     .arg(spec.caption)
+                                                     .arg(records));
+        EXPECT_EQ(count(from, spec.table), rowsBefore);
+        EXPECT_EQ(QString::fromUtf8(exportBytes(from, c.type, columns)), QString::fromUtf8(changed));
+
+        // The same file into an empty store: the same rows (new rental
+        // items all take the category chosen in the wizard).
+        const ImportResult added = importText(empty, changed, everyColumn(c.type));
+        ASSERT_EQ(added.status, ImportResult::Imported) << added.reason.toStdString();
+        EXPECT_EQ(added.addedLines.size(), records);
+        QStringList compared = columns;
+        if (c.type == DataType::RentalItems)
+            compared.removeAll(QStringLiteral("CatID"));
+        EXPECT_EQ(QString::fromUtf8(exportBytes(empty, c.type, compared)),
+                  QString::fromUtf8(exportBytes(from, c.type, compared)));
+    }
+    EXPECT_EQ(empty.scalar("SELECT COMMENT FROM SUBSCRIBERS WHERE \"EXPIRY DATE\" = '2027-06-30'").toString(),
+              QStringLiteral("Pays late"));
+}
+
+// Two records with one ID in a file, and an ID already stored: each line
+// named, never the engine's words; new and updated lines summed up.
+TEST(Import, DuplicatesAreRefusedNamingTheLineAndUpdatesAreSummed)
+{
+    TestStore store;
+    store.exec("INSERT INTO SUBSCRIBERS (SUBSID, ID, FIRSTNAME) VALUES (GEN_ID(GEN_SUBSCRIBERS_ID, 1), 'M1', 'Ann')");
+    ImportPlan plan;
+    plan.type = DataType::Customers;
+    plan.mapping = QStringList{"ID", "Firstname"};
+    plan.generateIds = false;
+
+    ImportResult r = importText(store, "M2,Bob\r\nm1,Cy\r\nM3,Di\r\nM2,Ed\r\n", plan);
+    EXPECT_EQ(r.status, ImportResult::Refused);
+    EXPECT_EQ(r.reason, QStringLiteral("Line 2: the ID \"m1\" is already in the store.\n"
+                                       "Line 4: the ID \"M2\" is also on line 1.\n"
+                                       "Tick \"Update the record with the same ID\" to update them.\n"
+                                       "Nothing was imported."));
+    EXPECT_EQ(count(store, "SUBSCRIBERS"), 1);
+
+    plan.updateExisting = true;
+    r = importText(store, "M2,Bob\r\nm1,Cy\r\nM3,Di\r\n", plan);
+    ASSERT_EQ(r.status, ImportResult::Imported) << r.reason.toStdString();
+    EXPECT_EQ(r.summary(QStringLiteral("Customers")),
+              QStringLiteral("Customers: 2 added (lines 1, 3), 1 updated (line 2), none refused."));
+    EXPECT_EQ(store.scalar("SELECT FIRSTNAME FROM SUBSCRIBERS WHERE LOWER(ID) = 'm1'").toString(), QStringLiteral("Cy"));
+    EXPECT_EQ(count(store, "SUBSCRIBERS"), 3);
+    EXPECT_EQ(count(store, "POINTS"), 3);
+    EXPECT_EQ(lineRanges({9, 2, 3, 4, 7}), QStringLiteral("2-4, 7, 9"));
+}

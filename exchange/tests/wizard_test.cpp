@@ -79,9 +79,11 @@ TEST(ImportWizard, WalksThePagesChecksAndImportsTheMappedFields)
     wizard.mapField(0, "ID");
     wizard.mapField(1, "Name");
     wizard.mapField(2, "Price");
-    wizard.generateIdsBox()->setChecked(false);
+    EXPECT_FALSE(wizard.generateIdsBox()->isChecked()); // the file gives the IDs
+    EXPECT_TRUE(wizard.updateExistingBox()->isEnabled());
     wizard.finishButton()->click();
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.lastText(), "Products: 2 added (lines 2-3), none updated, none refused.");
     EXPECT_EQ(store.scalar("SELECT NAME FROM PRODUCTS WHERE ID = 'P1'").toString(), "Tea, green");
     EXPECT_EQ(store.scalar("SELECT COUNT(*) FROM PRODUCTS").toInt(), 2);
 }

@@ -58,6 +58,9 @@ TEST_F(PrintFixture, TestReceiptIsOnePdfJobOnTheNamedPrinter)
 
     rk::Settings live;
     live.receiptCopies = 2;
+    live.storeName = QStringLiteral("Videodrome");
+    live.footerText = QStringLiteral("Be kind, rewind");
+    live.currencySymbol = QStringLiteral("$");
     rk::FixedClock clock;
     ScriptedPrompter prompter;
     rk::pos::TillReceiptPrinter printer(live, clock, prompter);
@@ -74,8 +77,9 @@ TEST_F(PrintFixture, TestReceiptIsOnePdfJobOnTheNamedPrinter)
     const QStringList pages = rk::test::pdfPagesText(job.file);
     ASSERT_EQ(pages.size(), 2); // two copies in the one job
     for (const QString& text : pages) {
-        EXPECT_TRUE(text.contains(QStringLiteral("Reelkeeper Store")));
-        EXPECT_TRUE(text.contains(QStringLiteral("Have a blessed day!")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Videodrome")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Be kind, rewind")));
+        EXPECT_TRUE(text.contains(QStringLiteral("$1.65"))) << text.toStdString();
         EXPECT_TRUE(text.simplified().contains(QStringLiteral("6/2/2008 Casablanca $1.50")));
     }
     EXPECT_EQ(queues->pendingJobs(QStringLiteral("Till")), 0);

@@ -351,6 +351,9 @@ TEST(TestReceipt, ChecksThePageThenPrintsTheSample)
     live.cityState = QStringLiteral("Springfield");
     live.zip = QStringLiteral("62701");
     live.receiptPrinter = QStringLiteral("Old");
+    live.storeName = QStringLiteral("Videodrome");
+    live.footerText = QStringLiteral("Be kind, rewind");
+    live.currencySymbol = QStringLiteral("$");
     RecordingPrinter printer;
     rk::test::ScriptedPrompter prompter;
 
@@ -382,10 +385,17 @@ TEST(TestReceipt, ChecksThePageThenPrintsTheSample)
     EXPECT_EQ(live.controlBefore, QStringLiteral("27+64"));
     ASSERT_EQ(printer.printed.size(), 1);
     const Receipt& r = printer.printed[0];
-    EXPECT_EQ(r.storeName, QStringLiteral("Reelkeeper Store"));
+    // The store's own name and footer; figures that add up.
+    EXPECT_EQ(r.storeName, QStringLiteral("Videodrome"));
     EXPECT_EQ(r.add3, QStringLiteral("Springfield  62701"));
     EXPECT_EQ(r.lines, (QList<rk::pos::ReceiptLine>{{QStringLiteral("6/2/2008"), QStringLiteral("Casablanca"),
                                                      QStringLiteral("$1.50")}}));
-    EXPECT_EQ(r.total, QStringLiteral("$1.15"));
-    EXPECT_EQ(r.footerText, QStringLiteral("Have a blessed day!"));
+    EXPECT_EQ(r.subtotal, QStringLiteral("$1.50"));
+    EXPECT_EQ(r.tax1Val, QStringLiteral("$0.05"));
+    EXPECT_EQ(r.tax2Val, QStringLiteral("$0.10"));
+    EXPECT_EQ(r.total, QStringLiteral("$1.65"));
+    EXPECT_EQ(r.tendered, QStringLiteral("$2.00"));
+    EXPECT_EQ(r.change, QStringLiteral("$0.35"));
+    EXPECT_EQ(r.paid, QStringLiteral("$1.65"));
+    EXPECT_EQ(r.footerText, QStringLiteral("Be kind, rewind"));
 }

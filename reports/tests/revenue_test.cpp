@@ -4,6 +4,7 @@
 // before voided that day. What each posting wrote is read back right after
 // it; the reports must come to the same sums.
 
+#include "counter/accounts/accounts.h"
 #include "counter/sales/sale.h"
 #include "counter/transactions/transactions.h"
 #include "demo/counterprompter.h"
@@ -470,3 +471,84 @@ TEST_F(SalesLookup, ItemNamesFollowWhatIsStillInTheStore)
 }
 
 } // namespace
+
+namespace {
+
+// Payments on account taken in the account window, one case per kind, and
+// a credit that was not paid (a correction): the cash-up counts the money
+// taken, by kind and worker, and the revenue summary credits it to the
+// accounts, so its totals still agree.
+struct AccountPaymentCase {
+    const char* name;
+    std::optional<payment::Method> paidBy;
+    const char* amount;
+};
+
+const AccountPaymentCase kAccountPayments[] = {
+    {"cash", payment::Method::Cash, "12.00"},
+    {"cash again", payment::Method::Cash, "0.50"},
+    {"credit card", payment::Method::CreditCard, "7.25"},
+    {"debit card", payment::Method::DebitCard, "3.00"},
+    {"other", payment::Method::Other, "1.10"},
+    {"not paid: a correction", std::nullopt, "99.00"},
+};
+
+class AccountPayments : public ::testing::Test, public test::RentalStore {
+protected:
+    AccountPayments()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        store.exec(QStringLiteral("INSERT INTO WORKERS (WID, ID, FIRSTNAME, LASTNAME) VALUES (2, 'dee', 'Dee', 'Clerk')"));
+        store.session().login.wid = 2;
+    }
+    ~AccountPayments() override { QLocale::setDefault(m_locale); }
+    QLocale m_locale;
+};
+
+} // namespace
+
+TEST_F(AccountPayments, CashUpCountsPaymentsOnAccountByKindReadBackFromThePdf)
+{
+    for (const AccountPaymentCase& c : kAccountPayments) {
+        SCOPED_TRACE(c.name);
+        accounts::NewItem item;
+        item.type = code::AccountEntry::Credit;
+        item.amount = cur(c.amount);
+        item.comment = QStringLiteral("Paid at the counter");
+        item.paidBy = c.paidBy;
+        ASSERT_TRUE(accounts::saveNewItem(store.session(), 7, item).refusal.isEmpty());
+    }
+    // The ledger entries are as before: six credits, the balance their sum.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS WHERE ITEM = 'CREDIT' AND TYPE = 0")), 6);
+    EXPECT_EQ(money(QStringLiteral("SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = 7")), cur("122.85"));
+
+    const ReportRange day{QDate(2026, 1, 5), QDate(2026, 1, 5)};
+    const Report r = cashUp(store.session(), day);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cashup.pdf"));
+    writeReportFile(r, FileFormat::Pdf, pdf);
+    const QStringList pages = test::pdfPagesText(pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    QStringList printed;
+    for (const QString& l : pages.join(QLatin1Char('\n')).split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty())
+            printed << l.simplified();
+    // Dee's lines: payment, transactions, taken, tendered, change.
+    for (const char* line : {"Worker: Dee Clerk", "Cash 2 12.50 12.50 0.00", "Credit Card 1 7.25 7.25 0.00",
+                             "Debit Card 1 3.00 3.00 0.00", "Other 1 1.10 1.10 0.00", "Total 5 23.85 23.85 0.00",
+                             "Cash: 12.50", "Credit Card: 7.25", "Debit Card: 3.00", "Other: 1.10",
+                             "Total taken: 23.85", "Cash tendered less change: 12.50", "Transactions paid: 5"})
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(line))) << line << "\n"
+                                                                  << printed.join(QLatin1Char('\n')).toStdString();
+
+    // The revenue summary: the money is received and credited to accounts;
+    // no revenue, and its payments summary still comes to the revenue total.
+    const RevenueSums s = revenueSums(store.db(), day);
+    EXPECT_EQ(s.cash, cur("12.50"));
+    EXPECT_EQ(s.creditCards, cur("7.25"));
+    EXPECT_EQ(s.debitCards, cur("3.00"));
+    EXPECT_EQ(s.other, cur("1.10"));
+    EXPECT_EQ(s.credited, cur("23.85"));
+    EXPECT_EQ(s.totalRevenue, Currency());
+    EXPECT_EQ(s.paymentsSummary(), s.total);
+}

@@ -4,12 +4,16 @@
 #include "counter/accounts/accountwindows.h"
 #include "counter/accounts/tests/accountfixture.h"
 #include "testsupport/modal.h"
+#include "widgets/widgetprompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -92,7 +96,11 @@ TEST_F(AccountWindowsTest, NewItemThroughTheDialogIsListedAndTotalled)
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("New Account Item"));
         EXPECT_TRUE(dlg->typeButton(code::AccountEntry::Arrears)->isChecked());
         EXPECT_EQ(dlg->focusWidget(), dlg->amountBox());
+        EXPECT_FALSE(dlg->paidByBox()->isEnabled()); // arrears take no money
         dlg->typeButton(code::AccountEntry::Credit)->click();
+        ASSERT_TRUE(dlg->paidByBox()->isEnabled());
+        EXPECT_EQ(dlg->paidByBox()->currentText(), QStringLiteral("Cash"));
+        dlg->paidByBox()->setCurrentIndex(dlg->paidByBox()->findText(QStringLiteral("Credit Card")));
         dlg->amountBox()->setText(QStringLiteral("1234.5"));
         dlg->commentBox()->setText(QStringLiteral("  overpaid  "));
         dlg->applyTaxBox()->click();
@@ -106,6 +114,10 @@ TEST_F(AccountWindowsTest, NewItemThroughTheDialogIsListedAndTotalled)
     EXPECT_EQ(figures(w), (QStringList{"1,234.50", "0.00", "0.00", "123.45", "0.00", "1,111.05"}));
     EXPECT_EQ(accbal(), cur("1111.05"));
     EXPECT_EQ(w.entryList()->currentItem(), w.entryList()->topLevelItem(0)); // the new entry
+    // The money taken is a payment on account for the cash-up.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRANS WHERE TRANSTYPE = 5 AND SUBSID = 7 AND CCARD = 1234.5 "
+                                   "AND CASH = 0 AND CREDIT = 1234.5 AND SUBTOTAL = 0 AND TOTAL = 0")),
+              1);
 
     // Cancel writes nothing.
     test::whenModal<AccountItemDialog>([](AccountItemDialog* dlg) {
@@ -168,3 +180,23 @@ TEST_F(AccountWindowsTest, VoidRemovesTheSelectedEntryAtOnce)
 }
 
 } // namespace
+
+// A question that deletes or undoes something answers No to Enter; any
+// other Yes/No question answers Yes to it.
+TEST(WidgetPrompterTest, DestructiveQuestionsDefaultToNo)
+{
+    WidgetPrompter boxes;
+    for (bool destructive : {true, false}) {
+        SCOPED_TRACE(destructive ? "destructive" : "plain");
+        bool driven = false;
+        test::whenModal<QMessageBox>([&](QMessageBox* box) {
+            driven = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const Answers buttons = destructive ? Answer::Yes | Answer::No | Answer::NoByDefault : Answer::Yes | Answer::No;
+        const Answer a = boxes.ask(kCaptionSmallV, QStringLiteral("Do you want to delete sold Rental items from database?"),
+                                   Icon::Question, buttons);
+        EXPECT_TRUE(driven);
+        EXPECT_EQ(a, destructive ? Answer::No : Answer::Yes);
+    }
+}

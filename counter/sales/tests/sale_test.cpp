@@ -282,11 +282,13 @@ TEST_F(SaleTest, CopySoldAtTwoCountersIsSoldOnce)
     db::Transaction tx(store.db());
     ASSERT_TRUE(postSale(store.db(), mine, a, 1, QDate(2026, 1, 5)).refusal.isEmpty());
     SaleResult second;
+    Session otherSession = store.session();
+    otherSession.db = other;
+    otherSession.notifier = nullptr; // the notifier lives in this thread
     std::thread counter([&] {
-        db::Transaction theirTx(other);
-        second = postSale(other, theirs, a, 1, QDate(2026, 1, 5));
-        if (second.refusal.isEmpty())
-            theirTx.commit();
+        // Holding its own header it meets the copy held here: it gives way,
+        // starts again, and once this commit is in finds the copy sold.
+        second = saveSale(otherSession, theirs, a);
     });
     QThread::msleep(300);
     tx.commit();
@@ -295,6 +297,7 @@ TEST_F(SaleTest, CopySoldAtTwoCountersIsSoldOnce)
                                              "Remove it from the list and check out again."));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TRANS")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SALES")), 1);
+    otherSession.db = db::Database();
 }
 
 TEST_F(SaleTest, CopyOffTheShelfIsNamedBeforeItIsAdded)

@@ -159,8 +159,11 @@ TEST_F(VoidTest, SaleVoidPutsStockBackOnlyWhenAsked)
         const VoidResult r = saveVoid(store.session(), t, *answers);
         ASSERT_TRUE(r.refusal.isEmpty());
         EXPECT_EQ(count(QStringLiteral("SELECT STOCKLEVEL FROM PRODUCTS WHERE PRODID = 2")), stockBack ? 10 : 7);
-        // One audit line for the product, none for the sold copy, which stays sold.
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DELDETAIL WHERE DTID = %1").arg(r.dtid)), 1);
+        // An audit line for the product and one for the sold copy, which stays sold.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DELDETAIL WHERE DTID = %1").arg(r.dtid)), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DELDETAIL WHERE DTID = %1 AND TTYPE = 2 AND RENTALSALE = 1 "
+                                       "AND ITEMID = 20 AND QTY = 1 AND SUBTOTAL = 4").arg(r.dtid)), 1);
+        EXPECT_TRUE(r.deletedCopies.isEmpty());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DELDETAIL WHERE DTID = %1 AND TTYPE = 2 AND QTY = 3 "
                                        "AND ITEMID = 2 AND TOTAL = 6").arg(r.dtid)), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DELTRANS WHERE DTID = %1 AND SUBSID = -1").arg(r.dtid)), 1);
@@ -169,6 +172,54 @@ TEST_F(VoidTest, SaleVoidPutsStockBackOnlyWhenAsked)
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS")), 0);
         store.exec(QStringLiteral("UPDATE PRODUCTS SET STOCKLEVEL = 10 WHERE PRODID = 2"));
     }
+}
+
+// A copy sold with "delete" cannot come back: the void says so, and the
+// audit keeps the copy's line with the rest.
+TEST_F(VoidTest, VoidOfASaleWhoseCopyWasDeletedSaysSoAndKeepsItsLine)
+{
+    sales::SaleBasket basket(0, 0, 2);
+    basket.addItem(*sales::readItemForSale(store.db(), 20));
+    prompter.boxes.answer(Answer::Yes); // delete the sold copy
+    const auto a = sales::askSale(basket, Method::Other, prompter);
+    ASSERT_TRUE(a);
+    // The destructive question defaults to No.
+    EXPECT_EQ(prompter.boxes.last().buttons, Answer::Yes | Answer::No | Answer::NoByDefault);
+    const qint64 t = sales::saveSale(store.session(), basket, *a).transId;
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM INVENTORY WHERE FILMID = 20")), 0);
+
+    const VoidResult r = voidIt(t);
+    ASSERT_TRUE(r.refusal.isEmpty());
+    EXPECT_EQ(r.deletedCopies, QStringList{QStringLiteral("Old Film")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DELDETAIL WHERE DTID = %1 AND TTYPE = 2 AND RENTALSALE = 1 "
+                                   "AND ITEMID = 20 AND TOTAL = 4").arg(r.dtid)), 1);
+    test::ScriptedPrompter shown;
+    afterVoid(shown, r);
+    EXPECT_EQ(shown.texts(),
+              (QStringList{QStringLiteral("Transaction voided!"),
+                           QStringLiteral("The sold rental item(s) Old Film had been deleted from the database when "
+                                          "sold and cannot be put back. Their lines are kept with the voided "
+                                          "transaction; add the item(s) again if they are back in the store.")}));
+}
+
+// A basket that bought five prepaid rentals and used one of them: the void
+// takes back the five and gives back the one, so the count is as before.
+TEST_F(VoidTest, BundleBoughtAndUsedInOneBasketIsUndoneWhole)
+{
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET PRERENTALS = 2 WHERE SUBSID = 7"));
+    rental::RentalDesk desk(store.session(), 7, 2, 2);
+    desk.addPrepaid(5, cur("10"), {}, {});
+    prompter.boxes.answer(Answer::Yes); // "You have prepaid rentals. Do you want to use it?"
+    ASSERT_TRUE(desk.addItem(QStringLiteral("V1"), prompter));
+    ASSERT_EQ(desk.prepaid().used, 1);
+    prompter.payDefault();
+    const auto a = rental::askCheckout(store.session(), desk, Method::CreditCard, prompter);
+    ASSERT_TRUE(a);
+    const qint64 t = rental::saveCheckout(store.session(), desk, *a).transId;
+    ASSERT_EQ(count(QStringLiteral("SELECT PRERENTALS FROM SUBSCRIBERS WHERE SUBSID = 7")), 6);
+
+    ASSERT_TRUE(voidIt(t).refusal.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT PRERENTALS FROM SUBSCRIBERS WHERE SUBSID = 7")), 2);
 }
 
 TEST_F(VoidTest, NoToTheConfirmationAndNoProductQuestionForARental)

@@ -324,13 +324,13 @@ TEST_F(CheckoutTest, SimultaneousCheckoutsOfOneCopyPostOnce)
     db::Transaction tx(store.db());
     ASSERT_TRUE(postCheckout(store.db(), mine, *a, 1, QDate(2026, 1, 5)).refusal.isEmpty());
     CheckoutResult second;
+    other.notifier = nullptr; // the notifier lives in this thread
     std::thread counter([&] {
-        db::Transaction theirTx(other.db);
-        second = postCheckout(other.db, theirs, *b, 1, QDate(2026, 1, 5));
-        if (second.refusal.isEmpty())
-            theirTx.commit();
+        // Holding its member's row it meets the copy held here: it gives
+        // way, starts again, and once this commit is in finds the copy gone.
+        second = saveCheckout(other, theirs, *b);
     });
-    QThread::msleep(300); // the other counter now waits for the copy
+    QThread::msleep(300); // the other counter now tries again and again
     tx.commit();
     counter.join();
     EXPECT_FALSE(second.refusal.isEmpty());
