@@ -2,6 +2,7 @@
 #include "db/engine.h"
 #include "db/fbapi.h"
 #include "db/query.h"
+#include "db/searchindex.h"
 
 #include <QFileInfo>
 
@@ -354,5 +355,22 @@ void Connection::close()
 }
 
 bool Connection::isOpen() const { return m_db.isOpen(); }
+
+qint64 oldestActiveTransaction(const Database& db)
+{
+    const auto& state = db.state();
+    if (!state)
+        throw Error(QStringLiteral("The database connection is closed."));
+    state->requireOpen();
+    const unsigned char items[] = {isc_info_oldest_active, isc_info_end};
+    unsigned char buffer[64] = {};
+    Status st;
+    state->attachment->getInfo(&st, sizeof items, items, sizeof buffer, buffer);
+    st.check();
+    if (buffer[0] != isc_info_oldest_active)
+        throw Error(QStringLiteral("The store did not tell its oldest active transaction."));
+    const short length = short(isc_portable_integer(buffer + 1, 2));
+    return qint64(isc_portable_integer(buffer + 3, length));
+}
 
 } // namespace db
