@@ -9,6 +9,10 @@
 //
 //   reelkeeper_bench [--keep PATH] [--runs N] [--scale F] [--compare F]
 //
+// Beside each time: the statements the action prepared per run once the
+// first run has warmed the connection's statement cache (on a server each
+// is a round trip; 0 when every statement is reused).
+//
 // --keep PATH  build the store at PATH once and reuse it on later runs
 // --runs N     runs per measurement (default 15)
 // --scale F    fraction of the full size, for a quick try (default 1)
@@ -49,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -315,7 +320,13 @@ struct Result {
     QString name;
     double medianMs;
     double maxMs;
+    double prepared = -1; // statements prepared per timed run (-1: not counted)
 };
+
+// The connection whose prepared statements are counted (the store timed).
+db::Database g_counted;
+
+quint64 preparedSoFar() { return db::statementsPrepared(g_counted); }
 
 // --filter: only the operations whose names hold this text are timed.
 QString g_filter;
@@ -336,16 +347,19 @@ Result measure(const QString& name, int runs, const std::function<void(int run)>
     if (setup)
         setup(0);
     op(0); // warm the statement cache and pages once
+    quint64 prepared = 0;
     for (int r = 1; r <= runs; ++r) {
         if (setup)
             setup(r);
+        const quint64 before = preparedSoFar();
         QElapsedTimer t;
         t.start();
         op(r);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        prepared += preparedSoFar() - before;
     }
     std::sort(ms.begin(), ms.end());
-    return {name, ms[ms.size() / 2], ms.back()};
+    return {name, ms[ms.size() / 2], ms.back(), double(prepared) / runs};
 }
 
 // Two operations timed in turns (A B, B A, ...), so that a machine whose
@@ -479,6 +493,7 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
     using namespace rk::catalogue;
     const QDateTime now = rk::wallTime(QDate(2025, 12, 30), QTime(12, 0));
     std::vector<Result> results;
+    g_counted = db;
     Lcg rnd(7);
     const auto member = [&](int) { return rnd.below(n.members) + 1; };
 
@@ -602,8 +617,48 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                 printer.setOutputFileName(pdfDir.filePath(QStringLiteral("year.pdf")));
                 pages = rk::reports::paintReport(reports.rentalList(rk::reports::RentalList::Period), printer);
             }));
-            out << yearName << ": " << pages << " pages, "
-                << QString::number(pages / (results.back().medianMs / 1000.0), 'f', 0) << " pages per second\n";
+            const double pagesPerSecond = pages / (results.back().medianMs / 1000.0);
+            out << yearName << ": " << pages << " pages, " << QString::number(pagesPerSecond, 'f', 0)
+                << " pages per second\n";
+            // The floor: the same cells in the same fonts drawn to a PDF by
+            // one plain QPainter::drawText each at its place, nothing measured
+            // or cut, a page per the report's rows.
+            const rk::reports::Report filled = reports.rentalList(rk::reports::RentalList::Period);
+            results.push_back(measure(QStringLiteral("(floor) the same cells drawn plainly to PDF"), 1, [&](int) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setFullPage(true);
+                printer.setOutputFileName(pdfDir.filePath(QStringLiteral("floor.pdf")));
+                QPainter painter(&printer);
+                QFont font(QStringLiteral("Liberation Sans"));
+                font.setPointSizeF(10);
+                painter.setFont(font);
+                const double dpi = printer.resolution();
+                double y = 0.6;
+                for (const rk::reports::Group& g : filled.groups) {
+                    for (const QStringList& row : g.rows) {
+                        if (y > 10.0) {
+                            printer.newPage();
+                            y = 0.6;
+                        }
+                        for (int i = 0; i < filled.columns.size() && i < row.size(); ++i)
+                            painter.drawText(QPointF((0.25 + filled.columns[i].left) * dpi, y * dpi), row[i]);
+                        y += 0.19;
+                    }
+                }
+            }));
+            const double floorPerSecond = pages / (results.back().medianMs / 1000.0);
+            results.push_back(measure(QStringLiteral("report: the same list painted to PDF (filled before)"), 1,
+                                      [&](int) {
+                                          QPrinter printer(QPrinter::HighResolution);
+                                          printer.setOutputFormat(QPrinter::PdfFormat);
+                                          printer.setOutputFileName(pdfDir.filePath(QStringLiteral("painted.pdf")));
+                                          rk::reports::paintReport(filled, printer);
+                                      }));
+            const double paintedPerSecond = pages / (results.back().medianMs / 1000.0);
+            out << "  painted alone: " << QString::number(paintedPerSecond, 'f', 0) << " pages per second; floor: "
+                << QString::number(floorPerSecond, 'f', 0) << " pages per second; ratio "
+                << QString::number(floorPerSecond / paintedPerSecond, 'f', 2) << "x the floor's time\n";
             out.flush();
         }
         session.clock = nullptr;
@@ -714,6 +769,33 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                       QCoreApplication::processEvents();
                                   },
                                   [&](int) { memberWindow.reset(); }));
+        // The rows are kept for the session: a member changed at the counter
+        // reaches the next opening as an update of that row alone.
+        int changedMember = 0;
+        results.push_back(measure(QStringLiteral("member search window opening after a member changed"),
+                                  std::min(runs, 5),
+                                  [&](int) {
+                                      memberWindow = std::make_unique<MemberSearchDialog>(session, prompter);
+                                      memberWindow->show();
+                                      QCoreApplication::processEvents();
+                                  },
+                                  [&](int) {
+                                      memberWindow.reset();
+                                      db::Query(db, QStringLiteral("UPDATE SUBSCRIBERS SET TEL = :t WHERE SUBSID = :s"))
+                                          .bind(QStringLiteral("t"), QStringLiteral("555 %1").arg(++changedMember))
+                                          .bind(QStringLiteral("s"), member(changedMember))
+                                          .exec();
+                                  }));
+        results.push_back(measure(QStringLiteral("member search window field switch to LastName (grid repainted)"),
+                                  std::min(runs, 5),
+                                  [&](int) {
+                                      memberWindow->fieldBox()->setCurrentIndex(int(MemberSearchField::LastName));
+                                      QCoreApplication::processEvents();
+                                  },
+                                  [&](int) {
+                                      memberWindow->fieldBox()->setCurrentIndex(int(MemberSearchField::FirstName));
+                                      QCoreApplication::processEvents();
+                                  }));
         for (const char* text : {"a", "mar", "zzq"}) {
             results.push_back(measure(QStringLiteral("member search window keystroke FirstName '%1' (grid repainted)")
                                           .arg(QLatin1String(text)),
@@ -922,6 +1004,7 @@ void print(const std::vector<Result>& results, const std::vector<Result>& small)
                .arg(QStringLiteral("max ms"), 8);
     if (!small.empty())
         out << QStringLiteral("  %1  %2").arg(QStringLiteral("small ms"), 9).arg(QStringLiteral("ratio"), 6);
+    out << QStringLiteral("  %1").arg(QStringLiteral("prepared"), 8);
     out << "\n";
     for (size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
@@ -931,6 +1014,12 @@ void print(const std::vector<Result>& results, const std::vector<Result>& small)
         if (i < small.size() && small[i].name == r.name)
             out << QStringLiteral("  %1  %2").arg(small[i].medianMs, 9, 'f', 2)
                        .arg(small[i].medianMs > 0 ? r.medianMs / small[i].medianMs : 0.0, 6, 'f', 1);
+        else if (!small.empty())
+            out << QStringLiteral("  %1  %2").arg(QString(), 9).arg(QString(), 6);
+        // Statements prepared per run after the first: 0 when every
+        // statement of the action is reused from the connection's cache.
+        if (r.prepared >= 0)
+            out << QStringLiteral("  %1").arg(r.prepared, 8, 'f', 1);
         out << "\n";
     }
     out.flush();

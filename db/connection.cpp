@@ -2,6 +2,7 @@
 #include "db/engine.h"
 #include "db/fbapi.h"
 #include "db/query.h"
+#include "db/searchindex.h"
 
 #include <QFileInfo>
 
@@ -184,8 +185,77 @@ Firebird::ITransaction* AttachmentState::readTx()
     return readTransaction;
 }
 
+void PreparedStatement::release()
+{
+    if (inMeta)
+        inMeta->release();
+    if (outMeta)
+        outMeta->release();
+    if (statement)
+        statement->release();
+    inMeta = outMeta = nullptr;
+    statement = nullptr;
+}
+
+std::optional<PreparedStatement> StatementCache::take(const QByteArray& sql)
+{
+    const std::size_t h = qHash(sql);
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
+        if (it->hash == h && it->sql == sql) {
+            PreparedStatement s = it->statement;
+            m_idle.erase(it);
+            return s;
+        }
+    }
+    return std::nullopt;
+}
+
+void StatementCache::give(const QByteArray& sql, PreparedStatement statement, quint64 generation)
+{
+    std::unique_lock lock(m_mutex);
+    if (generation != m_generation || !statement.statement) {
+        lock.unlock();
+        statement.release();
+        return;
+    }
+    m_idle.push_front(Entry{qHash(sql), sql, statement});
+    if (m_idle.size() > kLimit) {
+        PreparedStatement oldest = m_idle.back().statement;
+        m_idle.pop_back();
+        lock.unlock();
+        oldest.release();
+    }
+}
+
+void StatementCache::clear()
+{
+    std::list<Entry> idle;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_generation;
+        idle.swap(m_idle);
+    }
+    for (Entry& e : idle)
+        e.statement.release();
+}
+
+quint64 StatementCache::generation() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_generation;
+}
+
+std::size_t StatementCache::idleCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_idle.size();
+}
+
 void AttachmentState::close()
 {
+    // The kept statements go before the attachment they were prepared on.
+    statements.clear();
     if (!attachment)
         return;
     rollbackQuietly(active);
@@ -286,5 +356,22 @@ void Connection::close()
 }
 
 bool Connection::isOpen() const { return m_db.isOpen(); }
+
+qint64 oldestActiveTransaction(const Database& db)
+{
+    const auto& state = db.state();
+    if (!state)
+        throw Error(QStringLiteral("The database connection is closed."));
+    state->requireOpen();
+    const unsigned char items[] = {isc_info_oldest_active, isc_info_end};
+    unsigned char buffer[64] = {};
+    Status st;
+    state->attachment->getInfo(&st, sizeof items, items, sizeof buffer, buffer);
+    st.check();
+    if (buffer[0] != isc_info_oldest_active)
+        throw Error(QStringLiteral("The store did not tell its oldest active transaction."));
+    const short length = short(isc_portable_integer(buffer + 1, 2));
+    return qint64(isc_portable_integer(buffer + 3, length));
+}
 
 } // namespace db

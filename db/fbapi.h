@@ -8,6 +8,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <list>
+#include <mutex>
+#include <optional>
+
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -50,6 +55,55 @@ void rollbackQuietly(Firebird::ITransaction*& tx);
 QByteArray encodeText(const QString& text, TextEncoding enc); // throws db::Error when it cannot be held
 QString decodeText(const char* data, int size, TextEncoding enc);
 
+// A statement prepared on one attachment, with the engine's descriptions
+// of its parameters and result.
+struct PreparedStatement {
+    Firebird::IStatement* statement = nullptr;
+    Firebird::IMessageMetadata* inMeta = nullptr;
+    Firebird::IMessageMetadata* outMeta = nullptr;
+    unsigned type = 0; // isc_info_sql_stmt_*
+    void release();    // frees all three and clears the pointers
+};
+
+// The statements of one attachment kept for reuse, by their text: a
+// statement is prepared once per connection and then only executed (on a
+// server, preparing costs a round trip each time). A Query takes the
+// statement out while it lives, so an open cursor is never shared: a
+// second Query of the same text while the first still lives (a loop inside
+// a loop) prepares one of its own, and both are kept afterwards.
+//
+// clear() drops every kept statement and makes the ones taken out be freed
+// instead of kept when their Query ends: it runs when the attachment
+// closes, before a statement changes the schema (a kept statement would
+// go on describing the old columns, and could hold a table the change
+// needs), and is the one call a reconnect makes.
+class StatementCache {
+public:
+    static constexpr std::size_t kLimit = 160; // idle statements kept, least recently used dropped
+
+    ~StatementCache() { clear(); }
+    // An idle statement prepared from `sql`, taken out of the cache.
+    std::optional<PreparedStatement> take(const QByteArray& sql);
+    // Gives back a statement taken out (or prepared) in `generation`; one
+    // from before the last clear() is freed.
+    void give(const QByteArray& sql, PreparedStatement statement, quint64 generation);
+    void clear();
+    quint64 generation() const;
+    std::size_t idleCount() const;
+    // Statements prepared on this attachment so far (counted by Query).
+    quint64 prepared = 0;
+
+private:
+    struct Entry {
+        std::size_t hash;
+        QByteArray sql;
+        PreparedStatement statement;
+    };
+    mutable std::mutex m_mutex;
+    std::list<Entry> m_idle; // most recently given back first
+    quint64 m_generation = 0;
+};
+
 // One attachment and what the layer keeps beside it.
 struct AttachmentState {
     Firebird::IAttachment* attachment = nullptr;
@@ -63,6 +117,8 @@ struct AttachmentState {
     // The open db::Transaction has changed or locked a row: a conflict from
     // now on gives way at once instead of being tried again.
     bool holdsLocks = false;
+    // Prepared statements of this attachment; cleared when it closes.
+    StatementCache statements;
 
     ~AttachmentState() { close(); }
     bool isOpen() const { return attachment != nullptr; }

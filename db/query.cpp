@@ -123,17 +123,33 @@ struct Query::Impl {
     bool pendingRow = false;
     int fetched = 0;         // rows given by the open cursor
     QElapsedTimer started;   // when the statement was first run
+    QByteArray text;         // the statement as prepared: the cache's key
+    quint64 generation = 0;  // of the attachment's statement cache when taken
+    bool reusable = false;   // given back to the cache when the Query ends
+
+    detail::PreparedStatement prepared() const { return {statement, inMeta, outMeta, type}; }
 
     ~Impl()
     {
-        if (inMeta)
-            inMeta->release();
-        if (outMeta)
-            outMeta->release();
-        if (statement)
-            statement->release();
+        detail::PreparedStatement p = prepared();
+        p.release();
     }
 };
+
+namespace {
+
+// Statements that change the schema are run once and never kept. Nor are
+// those on POINTS: another counter adds and drops a column there with each
+// rental category, and a kept statement would go on giving the columns it
+// was prepared with ("SELECT *" without the new category's points).
+bool reusable(unsigned type, const QByteArray& text)
+{
+    static const QRegularExpression points(QStringLiteral("\\bPOINTS\\b"), QRegularExpression::CaseInsensitiveOption);
+    return type != isc_info_sql_stmt_ddl && type != isc_info_sql_stmt_set_generator &&
+           !points.match(QString::fromUtf8(text)).hasMatch();
+}
+
+} // namespace
 
 Query::Query(const Database& db, const QString& sql) : m_state(db.state()), m_sql(sql), m_impl(new Impl)
 {
@@ -144,15 +160,28 @@ Query::Query(const Database& db, const QString& sql) : m_state(db.state()), m_sq
     m_values.resize(m_paramNames.size());
     m_bound.resize(m_paramNames.size(), false);
 
-    Firebird::ITransaction* tx = m_state->active ? m_state->active : m_state->readTx();
     Status st;
-    m_impl->statement = m_state->attachment->prepare(&st, tx, unsigned(text.size()), text.constData(), 3,
-                                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    st.check();
-    m_impl->type = m_impl->statement->getType(&st);
-    m_impl->inMeta = m_impl->statement->getInputMetadata(&st);
-    m_impl->outMeta = m_impl->statement->getOutputMetadata(&st);
-    st.check();
+    m_impl->text = text;
+    m_impl->generation = m_state->statements.generation();
+    if (auto kept = m_state->statements.take(text)) {
+        m_impl->statement = kept->statement;
+        m_impl->inMeta = kept->inMeta;
+        m_impl->outMeta = kept->outMeta;
+        m_impl->type = kept->type;
+        m_impl->reusable = true;
+    } else {
+        Firebird::ITransaction* tx = m_state->active ? m_state->active : m_state->readTx();
+        m_impl->statement = m_state->attachment->prepare(&st, tx, unsigned(text.size()), text.constData(), 3,
+                                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        st.check();
+        ++m_state->statements.prepared;
+        m_impl->type = m_impl->statement->getType(&st);
+        m_impl->inMeta = m_impl->statement->getInputMetadata(&st);
+        m_impl->outMeta = m_impl->statement->getOutputMetadata(&st);
+        st.check();
+    }
+    // Only a reusable statement is ever kept, so one taken from the cache is.
+    m_impl->reusable = m_impl->reusable || reusable(m_impl->type, text);
 
     const unsigned count = m_impl->outMeta->getCount(&st);
     for (unsigned i = 0; i < count; ++i) {
@@ -182,6 +211,14 @@ Query::~Query()
     try {
         close();
     } catch (...) {
+    }
+    // The statement goes back to the connection's cache for the next Query
+    // of the same text (or is freed when the connection has been closed or
+    // its cache cleared meanwhile).
+    if (m_state && m_state->isOpen() && m_impl->reusable) {
+        m_state->statements.give(m_impl->text, m_impl->prepared(), m_impl->generation);
+        m_impl->statement = nullptr;
+        m_impl->inMeta = m_impl->outMeta = nullptr;
     }
 }
 
@@ -363,6 +400,8 @@ void Query::execOnce()
         if (!m_bound[i])
             throw Error(QStringLiteral("No value was given for the parameter :%1").arg(m_paramNames[i]));
     m_state->requireOpen();
+    if (m_impl->type == isc_info_sql_stmt_ddl || m_impl->type == isc_info_sql_stmt_set_generator)
+        m_state->statements.clear(); // no kept statement may hold what the change alters
 
     const bool isSelect = m_impl->type == isc_info_sql_stmt_select || m_impl->type == isc_info_sql_stmt_select_for_upd;
     Firebird::ITransaction* tx = m_state->active;
@@ -775,6 +814,8 @@ QString Query::plan() const
     return p ? QString::fromUtf8(p).trimmed() : QString();
 }
 
+quint64 statementsPrepared(const Database& db) { return db.state() ? db.state()->statements.prepared : 0; }
+
 money::Currency moneyFromVariant(const QVariant& v)
 {
     if (v.isNull())
@@ -806,6 +847,7 @@ void execDirect(const Database& db, const QString& sql)
     if (!state)
         throw Error(QStringLiteral("The database connection is closed."));
     state->requireOpen();
+    state->statements.clear(); // a schema change: no kept statement may describe or hold the old one
     const QByteArray text = sql.toUtf8();
     Firebird::ITransaction* own = state->active ? nullptr : state->startWriteTransaction();
     Firebird::ITransaction* tx = own ? own : state->active;

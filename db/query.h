@@ -145,6 +145,11 @@ bool lockRow(const Database& db, const QString& table, const QString& keyColumn,
 qint64 nextKey(const Database& db, const QString& generator);
 qint64 currentKey(const Database& db, const QString& generator);
 
+// Statements prepared on this connection so far: a Query of a text the
+// connection has run before reuses its statement (see StatementCache in
+// db/fbapi.h). For the benchmark and tests.
+quint64 statementsPrepared(const Database& db);
+
 // Money and date-time values as given by Query::value().
 money::Currency moneyFromVariant(const QVariant& v);
 QDateTime wallFromVariant(const QVariant& v);

@@ -17,11 +17,14 @@
 #include "db/query.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,24 +69,93 @@ public:
     // Reads every row of `query` (prepared, not yet executed), all its
     // columns as text, replacing what was read before (kept if this throws
     // db::Error). The statement need not sort: order() does.
-    void load(db::Query& query)
+    // `keyColumn`, when given, holds each row's integer key, by which put()
+    // finds the row again.
+    void load(db::Query& query, int keyColumn = -1)
     {
         query.exec();
         SearchIndex fresh;
         fresh.m_columns = query.columnCount();
+        fresh.m_keyColumn = keyColumn;
         while (query.next()) {
             for (int c = 0; c < fresh.m_columns; ++c) {
                 const QVariant v = query.value(c);
                 fresh.m_null.push_back(v.isNull());
                 fresh.m_cells.push_back(v.isNull() ? QString() : v.toString());
             }
+            if (keyColumn >= 0)
+                fresh.m_rowOfKey.insert(query.value(keyColumn).toLongLong(), fresh.m_rows);
             ++fresh.m_rows;
         }
+        fresh.m_live.assign(std::size_t(fresh.m_rows), 1);
+        fresh.m_liveRows = fresh.m_rows;
         fresh.m_orders.resize(std::size_t(fresh.m_columns));
         fresh.m_lower.resize(std::size_t(fresh.m_columns));
         *this = std::move(fresh);
     }
 
+    // Orders every column and lower-cases it now, so that no keystroke or
+    // change of the search field pays for it later.
+    void prepareAll() const
+    {
+        for (int c = 0; c < m_columns; ++c) {
+            order(c);
+            lowered(c);
+        }
+    }
+
+    // The row of `key` (loaded with a key column) takes the values of the
+    // query's current row, in the index's columns; a new key adds a row.
+    // With `listed` false the row leaves every list (deleted, or out of the
+    // rows the index holds). The orders made so far are kept in step.
+    void put(const db::Query& row, bool listed)
+    {
+        const qint64 key = row.value(m_keyColumn).toLongLong();
+        int r = m_rowOfKey.value(key, -1);
+        if (r >= 0 && m_live[std::size_t(r)]) {
+            for (std::vector<int>& o : m_orders) {
+                const auto at = std::find(o.begin(), o.end(), r);
+                if (at != o.end())
+                    o.erase(at);
+            }
+            m_live[std::size_t(r)] = 0;
+            --m_liveRows;
+        }
+        if (!listed)
+            return;
+        if (r < 0) {
+            r = m_rows++;
+            m_cells.resize(m_cells.size() + std::size_t(m_columns));
+            m_null.resize(m_null.size() + std::size_t(m_columns));
+            m_live.push_back(0);
+            m_rowOfKey.insert(key, r);
+            for (std::vector<QString>& l : m_lower)
+                if (!l.empty())
+                    l.emplace_back();
+        }
+        for (int c = 0; c < m_columns; ++c) {
+            const QVariant v = row.value(c);
+            m_null[cell(r, c)] = v.isNull();
+            m_cells[cell(r, c)] = v.isNull() ? QString() : v.toString();
+            std::vector<QString>& l = m_lower[std::size_t(c)];
+            if (!l.empty())
+                l[std::size_t(r)] = m_cells[cell(r, c)].toLower();
+        }
+        m_live[std::size_t(r)] = 1;
+        ++m_liveRows;
+        for (int c = 0; c < m_columns; ++c) {
+            std::vector<int>& o = m_orders[std::size_t(c)];
+            if (o.empty())
+                continue; // made when first needed
+            const auto at = std::upper_bound(o.begin(), o.end(), r, [&](int a, int b) {
+                return compareStoreText(text(a, c), isNull(a, c), text(b, c), isNull(b, c)) < 0;
+            });
+            o.insert(at, r);
+        }
+    }
+
+    // Rows listed (rowCount() also counts rows put out of the lists).
+    int liveRowCount() const { return m_liveRows; }
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
     const QString& text(int row, int column) const { return m_cells[cell(row, column)]; }
@@ -128,9 +200,11 @@ private:
 
     std::vector<int> loadOrder() const
     {
-        std::vector<int> o(static_cast<std::size_t>(m_rows), 0);
+        std::vector<int> o;
+        o.reserve(std::size_t(m_liveRows));
         for (int i = 0; i < m_rows; ++i)
-            o[std::size_t(i)] = i;
+            if (m_live[std::size_t(i)])
+                o.push_back(i);
         return o;
     }
 
@@ -149,10 +223,110 @@ private:
 
     int m_columns = 0;
     int m_rows = 0;
+    int m_liveRows = 0;
+    int m_keyColumn = -1;
     std::vector<QString> m_cells; // row by row
     std::vector<bool> m_null;
+    std::vector<char> m_live;     // 0: put out of the lists
+    QHash<qint64, int> m_rowOfKey;
     mutable std::vector<std::vector<int>> m_orders; // by column, made when first needed
     mutable std::vector<std::vector<QString>> m_lower;
+};
+
+// The engine's oldest active transaction: every change made by a
+// transaction numbered below it is committed (and seen by a new read).
+qint64 oldestActiveTransaction(const Database& db);
+
+// A SearchIndex kept for a whole session (the search windows open on it
+// again and again): the first refresh() reads every row; each later one
+// reads only the rows written since the last (by their record version, from
+// the oldest transaction then still open, so a posting that committed late
+// is not missed) and counts the rows, so that a deletion is seen too.
+// Another counter's changes therefore arrive at the next refresh().
+class KeptSearchIndex {
+public:
+    struct Source {
+        QString table;   // e.g. "SUBSCRIBERS"
+        QString columns; // the index's columns, as a SELECT list
+        int keyColumn;   // the column (of those) holding the row's integer key
+        QString scope;   // the condition of the rows listed; empty: all
+    };
+
+    explicit KeptSearchIndex(Source source) : m_source(std::move(source)) {}
+
+    // Brings the rows up to date with the store. Throws db::Error (the
+    // rows read before stay).
+    void refresh(const Database& db)
+    {
+        const auto attachment = db.state();
+        if (!m_loaded || attachment != m_attachment.lock()) {
+            reload(db);
+            return;
+        }
+        const qint64 oldest = oldestActiveTransaction(db);
+        if (oldest < m_since) { // numbers went back: another store file
+            reload(db);
+            return;
+        }
+        Query changed(db, QStringLiteral("SELECT %1, IIF(%2, 1, 0) AS RK_LISTED FROM %3 "
+                                         "WHERE RDB$RECORD_VERSION >= :since")
+                              .arg(m_source.columns, scope(), m_source.table));
+        changed.bind(QStringLiteral("since"), m_since).exec();
+        const int listedColumn = changed.columnCount() - 1;
+        while (changed.next())
+            m_index.put(changed, changed.value(listedColumn).toInt() == 1);
+        Query count(db, QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE %2").arg(m_source.table, scope()));
+        count.exec();
+        if (!count.next() || count.toInt(QStringLiteral("N")) != m_index.liveRowCount()) {
+            reload(db); // rows were deleted
+            return;
+        }
+        m_since = oldest;
+        ++m_updates;
+    }
+
+    const SearchIndex& index() const { return m_index; }
+    // Whole reads and updates so far (for tests and the benchmark).
+    int reads() const { return m_reads; }
+    int updates() const { return m_updates; }
+
+private:
+    QString scope() const { return m_source.scope.isEmpty() ? QStringLiteral("1 = 1") : m_source.scope; }
+
+    void reload(const Database& db)
+    {
+        const qint64 oldest = oldestActiveTransaction(db);
+        Query all(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_source.columns, m_source.table, scope()));
+        m_index.load(all, m_source.keyColumn);
+        m_index.prepareAll();
+        m_since = oldest;
+        m_attachment = db.state();
+        m_loaded = true;
+        ++m_reads;
+    }
+
+    Source m_source;
+    SearchIndex m_index;
+    std::weak_ptr<detail::AttachmentState> m_attachment;
+    qint64 m_since = 0;
+    bool m_loaded = false;
+    int m_reads = 0;
+    int m_updates = 0;
+};
+
+// The kept indexes of one session, by a name the caller chooses.
+class KeptSearchIndexes {
+public:
+    KeptSearchIndex& at(const QString& name, const KeptSearchIndex::Source& source)
+    {
+        auto& kept = m_indexes[name];
+        if (!kept)
+            kept = std::make_unique<KeptSearchIndex>(source);
+        return *kept;
+    }
+
+private:
+    std::map<QString, std::unique_ptr<KeptSearchIndex>> m_indexes;
 };
 
 // The grid's model: the rows of a SearchIndex chosen by show(), every

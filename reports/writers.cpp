@@ -8,6 +8,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
+#include <algorithm>
 #include <stdexcept>
 
 namespace rk::reports {
@@ -101,10 +103,24 @@ private:
         }
     }
 
+    // The painter's font and pen, set only when they change (each change is
+    // written to the page).
+    void use(const QFont& font, const QColor& colour)
+    {
+        if (m_font != &font) {
+            m_painter.setFont(font);
+            m_font = &font;
+        }
+        if (m_colour != colour || m_pen) {
+            m_painter.setPen(colour);
+            m_colour = colour;
+            m_pen = false;
+        }
+    }
+
     void centred(const QString& s, const QFont& font, double band)
     {
-        m_painter.setFont(font);
-        m_painter.setPen(Qt::black);
+        use(font, Qt::black);
         m_painter.drawText(QRectF(px(kLeft), px(kTop + m_y), px(kWidth), px(band)),
                            int(Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine), s);
         m_y += band;
@@ -115,11 +131,29 @@ private:
     void text(double left, double top, double width, const QString& s, Align align, const QFont& font,
               const QColor& colour = Qt::black)
     {
-        m_painter.setFont(font);
-        m_painter.setPen(colour);
+        if (s.isEmpty())
+            return;
+        use(font, colour);
+        // Laid out once: measured by the same layout that is drawn. Only a
+        // text that does not fit is laid out again, shortened.
+        const double limit = px(width) + 0.5;
+        QTextLayout layout(s, font, m_painter.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e9);
+        layout.endLayout();
+        const double advance = line.naturalTextWidth();
+        if (advance <= limit) {
+            const double x = align == Align::Right ? px(kLeft + left + width) - advance : px(kLeft + left);
+            layout.draw(&m_painter, QPointF(x, px(kTop + top)));
+            return;
+        }
         const QFontMetricsF fm(font, m_painter.device());
-        QString shown = s;
-        while (!shown.isEmpty() && fm.horizontalAdvance(shown) > px(width) + 0.5)
+        QString shown = s.left(std::max(0, line.xToCursor(limit, QTextLine::CursorOnCharacter)) + 1);
+        while (!shown.isEmpty() && fm.horizontalAdvance(shown) > limit)
             shown.chop(1);
         const QRectF box(px(kLeft + left), px(kTop + top), px(width), px(0.25));
         const Qt::Alignment a = align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
@@ -131,6 +165,7 @@ private:
         QPen pen(Qt::black);
         pen.setWidthF(px(1.0 / 72));
         m_painter.setPen(pen);
+        m_pen = true;
         m_painter.drawLine(QPointF(px(kLeft), px(kTop + top)), QPointF(px(kLeft + kWidth), px(kTop + top)));
     }
 
@@ -182,6 +217,9 @@ private:
     QFont m_title, m_subtitle, m_caption, m_detail, m_detailBold, m_group;
     double m_y = 0; // inches from the top of the region
     int m_page = 0;
+    const QFont* m_font = nullptr; // as set on the painter
+    QColor m_colour;
+    bool m_pen = true; // a rule's pen is set
 };
 
 QString alignStyle(Align a)

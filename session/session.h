@@ -10,6 +10,11 @@
 #include "db/connection.h"
 #include <QString>
 #include <array>
+#include <memory>
+
+namespace db {
+class KeptSearchIndexes;
+}
 
 namespace rk {
 
@@ -39,6 +44,9 @@ struct Session {
     QString dataDir;     // ends with '/'
     QString picturesDir; // ends with '/'
     QString settingsFile = settingsFilePath(); // the settings store (quorreel.ini)
+    // The search windows' rows, read once per session and kept up to date
+    // (catalogue/: keptMemberSearch, keptItemSearch); made on first use.
+    std::shared_ptr<db::KeptSearchIndexes> searchIndexes;
 
     // True when the command needing `r` may run (password checking off, or
     // the worker holds the right).

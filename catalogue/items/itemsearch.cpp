@@ -68,7 +68,19 @@ db::Query itemSearchQuery(const db::Database& db, ItemScope scope, ItemSearchFie
 void loadItemSearch(const db::Database& db, ItemScope scope, db::SearchIndex& index)
 {
     db::Query q(db, kSelectItems + QStringLiteral("WHERE ") + baseFilter(scope));
-    index.load(q);
+    index.load(q, ColFilmId);
+}
+
+const db::SearchIndex& keptItemSearch(rk::Session& session, ItemScope scope)
+{
+    if (!session.searchIndexes)
+        session.searchIndexes = std::make_shared<db::KeptSearchIndexes>();
+    db::KeptSearchIndex& kept = session.searchIndexes->at(
+        QStringLiteral("items ") + baseFilter(scope),
+        {QStringLiteral("INVENTORY"), QStringLiteral("REF, TITLE, RATING, ACTORS, GENRE, AVAIL, FILMID"), ColFilmId,
+         baseFilter(scope)});
+    kept.refresh(session.db);
+    return kept.index();
 }
 
 std::vector<int> findItems(const db::SearchIndex& index, ItemSearchField field, const QString& text)

@@ -7,6 +7,7 @@
 #include "db/searchindex.h"
 #include "common/prompter.h"
 #include "db/query.h"
+#include "session/session.h"
 
 #include <QList>
 #include <optional>
@@ -43,6 +44,10 @@ QList<ItemSearchRow> searchItems(const db::Database& db, ItemScope scope, ItemSe
 // rows in the same order as itemSearchQuery for that field and text.
 // Throws db::Error.
 void loadItemSearch(const db::Database& db, ItemScope scope, db::SearchIndex& index);
+// The same rows kept for the session (one list per scope): read once, then
+// brought up to date with the store's changes each time the window opens or
+// is refreshed. Throws db::Error (the rows kept stay).
+const db::SearchIndex& keptItemSearch(rk::Session& session, ItemScope scope);
 // Rows of `index` listed for `text` in `field`.
 std::vector<int> findItems(const db::SearchIndex& index, ItemSearchField field, const QString& text);
 ItemSearchRow itemSearchRow(const db::SearchIndex& index, int row);

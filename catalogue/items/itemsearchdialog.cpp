@@ -46,24 +46,25 @@ int ItemSearchDialog::rowCount() const
 void ItemSearchDialog::reload()
 {
     try {
-        loadItemSearch(m_session.db, m_options.scope, m_rows);
+        m_rows = &keptItemSearch(m_session, m_options.scope);
     } catch (const db::Error& e) {
-        m_rows = db::SearchIndex();
+        m_rows = nullptr;
         showRows({});
         db::report(*m_prompter, e);
         return;
     }
-    showRows(findItems(m_rows, ItemSearchField(m_frame.field->currentIndex()), QString()));
+    showRows(findItems(*m_rows, ItemSearchField(m_frame.field->currentIndex()), QString()));
 }
 
 void ItemSearchDialog::runSearch(const QString& text)
 {
-    showRows(findItems(m_rows, ItemSearchField(m_frame.field->currentIndex()), text));
+    if (m_rows)
+        showRows(findItems(*m_rows, ItemSearchField(m_frame.field->currentIndex()), text));
 }
 
 void ItemSearchDialog::showRows(std::vector<int> rows)
 {
-    m_model->show(&m_rows, std::move(rows));
+    m_model->show(m_rows, std::move(rows));
     m_frame.grid->setColumnHidden(kFilmIdColumn, true);
     m_frame.selectFirstRow();
 }
@@ -72,7 +73,7 @@ void ItemSearchDialog::okClicked()
 {
     std::optional<ItemSearchRow> row;
     if (const int current = m_frame.currentRow(); current >= 0)
-        row = itemSearchRow(m_rows, m_model->indexRow(current));
+        row = itemSearchRow(*m_rows, m_model->indexRow(current));
     m_choice = acceptItemChoice(row ? &*row : nullptr, m_options, *m_prompter);
     if (m_choice)
         accept();

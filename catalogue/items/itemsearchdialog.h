@@ -49,7 +49,7 @@ private:
     ItemSearchOptions m_options;
     rk::OwnOrGivenPrompter m_prompter;
     std::optional<ItemChoice> m_choice;
-    db::SearchIndex m_rows; // the items of the scope, read when the window opens
+    const db::SearchIndex* m_rows = nullptr; // the items of the scope, kept for the session
     db::SearchTableModel* m_model = nullptr;
     rk::SearchWindowFrame m_frame;
 };

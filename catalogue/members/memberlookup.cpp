@@ -91,7 +91,19 @@ db::Query searchMembers(const db::Database& db, MemberSearchField field, const Q
 void loadMemberSearch(const db::Database& db, db::SearchIndex& index)
 {
     db::Query q(db, kSelectMembers);
-    index.load(q);
+    index.load(q, kMemberSubsidColumn);
+}
+
+const db::SearchIndex& keptMemberSearch(rk::Session& session)
+{
+    if (!session.searchIndexes)
+        session.searchIndexes = std::make_shared<db::KeptSearchIndexes>();
+    db::KeptSearchIndex& kept = session.searchIndexes->at(
+        QStringLiteral("members"), {QStringLiteral("SUBSCRIBERS"),
+                                    QStringLiteral("ID, FIRSTNAME, LASTNAME, \"INITIAL\", SUBSID, TEL, EMAIL"),
+                                    kMemberSubsidColumn, QString()});
+    kept.refresh(session.db);
+    return kept.index();
 }
 
 std::vector<int> findMembers(const db::SearchIndex& index, MemberSearchField field, const QString& text)

@@ -8,6 +8,7 @@
 #include "db/query.h"
 
 #include "db/connection.h"
+#include "session/session.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -40,6 +41,10 @@ db::Query searchMembers(const db::Database& db, MemberSearchField field, const Q
 // in the same order as searchMembers for that field and text.
 // Throws db::Error.
 void loadMemberSearch(const db::Database& db, db::SearchIndex& index);
+// The same rows kept for the session: read once, then brought up to date
+// with the store's changes (this counter's and others') each time the
+// window opens or is refreshed. Throws db::Error (the rows kept stay).
+const db::SearchIndex& keptMemberSearch(rk::Session& session);
 // Rows of `index` listed for `text` in `field`.
 std::vector<int> findMembers(const db::SearchIndex& index, MemberSearchField field, const QString& text);
 // Index columns of the member's ID and SUBSID.

@@ -49,7 +49,7 @@ MemberSearchField MemberSearchDialog::field() const
 
 void MemberSearchDialog::showRows(std::vector<int> rows)
 {
-    m_model->show(&m_rows, std::move(rows));
+    m_model->show(m_rows, std::move(rows));
     // Shown in the order ID, FirstName, Initial, LastName, Tel, Email.
     QHeaderView* h = m_frame.grid->horizontalHeader();
     h->moveSection(h->visualIndex(3), 2);
@@ -60,17 +60,18 @@ void MemberSearchDialog::showRows(std::vector<int> rows)
 void MemberSearchDialog::refresh()
 {
     try {
-        loadMemberSearch(m_session.db, m_rows);
+        m_rows = &keptMemberSearch(m_session);
     } catch (const db::Error& e) {
         db::report(m_prompter, e); // the list read before stays
         return;
     }
-    showRows(findMembers(m_rows, field(), QString()));
+    showRows(findMembers(*m_rows, field(), QString()));
 }
 
 void MemberSearchDialog::search()
 {
-    showRows(findMembers(m_rows, field(), m_frame.search->text()));
+    if (m_rows)
+        showRows(findMembers(*m_rows, field(), m_frame.search->text()));
 }
 
 void MemberSearchDialog::okClicked()

@@ -42,7 +42,7 @@ private:
 
     rk::Session& m_session;
     rk::Prompter& m_prompter;
-    db::SearchIndex m_rows; // every member, read when the window opens
+    const db::SearchIndex* m_rows = nullptr; // every member, kept for the session
     db::SearchTableModel* m_model = nullptr;
     rk::SearchWindowFrame m_frame;
     QString m_selectedId;

@@ -159,6 +159,18 @@ TEST(MemberPickers, SearchWindowOkWithEmptyListSaysNoSubscriberSelected)
     search.okButton()->click();
     EXPECT_EQ(search.selectedSubsid(), 4);
     EXPECT_EQ(search.selectedId(), QStringLiteral("Zed-4"));
+
+    // The rows are kept for the session: the next opening lists a member
+    // another counter added and one this counter renamed.
+    const auto second = store.secondCounter();
+    db::Query(second->database(), QStringLiteral("INSERT INTO SUBSCRIBERS (SUBSID, ID, FIRSTNAME, ACCBAL) "
+                                                 "VALUES (11, 'Zz-11', 'Anna', 0)"))
+        .exec();
+    db::Query(store.db(), QStringLiteral("UPDATE SUBSCRIBERS SET FIRSTNAME = 'Abel' WHERE SUBSID = 4")).exec();
+    MemberSearchDialog again(store.session(), prompter);
+    ASSERT_EQ(again.model()->rowCount(), 3);
+    EXPECT_EQ(again.model()->text(0, 1), QStringLiteral("Abel")); // listed by FirstName
+    EXPECT_EQ(again.model()->text(1, 1), QStringLiteral("Anna"));
 }
 
 TEST(MemberPickers, CustomerCommandsAreRegisteredAndRefusedWithoutTheMembersRight)
