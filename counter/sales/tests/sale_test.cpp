@@ -9,6 +9,8 @@
 #include "desk/rental/checkout.h"
 #include "desk/rental/tests/rentalfixture.h"
 #include "pos/tests/pdfread.h"
+#include "pos/tests/recordingdevices.h"
+#include "testsupport/twocounters.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,17 +25,8 @@ using money::Currency;
 
 namespace {
 
-class RecordingPrinter : public pos::ReceiptPrinter {
-public:
-    void print(const pos::Receipt& r) override { receipts.push_back(r); }
-    std::vector<pos::Receipt> receipts;
-};
-
-class RecordingDrawer : public pos::CashDrawer {
-public:
-    void open() override { ++opened; }
-    int opened = 0;
-};
+using test::RecordingDrawer;
+using test::RecordingPrinter;
 
 rental::ProductChoice candy(int qty) { return {2, QStringLiteral("p2"), QStringLiteral("Candy"), cur("2.50"), qty}; }
 
@@ -282,13 +275,13 @@ TEST_F(SaleTest, CopySoldAtTwoCountersIsSoldOnce)
     db::Transaction tx(store.db());
     ASSERT_TRUE(postSale(store.db(), mine, a, 1, QDate(2026, 1, 5)).refusal.isEmpty());
     SaleResult second;
-    std::thread counter([&] {
+    test::SecondCounterRun counter(store, *otherConnection, [&] {
         db::Transaction theirTx(other);
         second = postSale(other, theirs, a, 1, QDate(2026, 1, 5));
         if (second.refusal.isEmpty())
             theirTx.commit();
     });
-    QThread::msleep(300);
+    ASSERT_TRUE(counter.waitsForTheFirst());
     tx.commit();
     counter.join();
     EXPECT_EQ(second.refusal, QStringLiteral("Item S1 (Old Film) has just been rented or sold at another counter. "

@@ -5,6 +5,8 @@
 
 #include "desk/rental/checkout.h"
 #include "desk/rental/tests/rentalfixture.h"
+#include "pos/tests/recordingdevices.h"
+#include "testsupport/twocounters.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -18,17 +20,8 @@ using money::Currency;
 
 namespace {
 
-class RecordingPrinter : public pos::ReceiptPrinter {
-public:
-    void print(const pos::Receipt& r) override { receipts.push_back(r); }
-    std::vector<pos::Receipt> receipts;
-};
-
-class RecordingDrawer : public pos::CashDrawer {
-public:
-    void open() override { ++opened; }
-    int opened = 0;
-};
+using test::RecordingDrawer;
+using test::RecordingPrinter;
 
 struct PaymentCase {
     const char* name;
@@ -324,13 +317,13 @@ TEST_F(CheckoutTest, SimultaneousCheckoutsOfOneCopyPostOnce)
     db::Transaction tx(store.db());
     ASSERT_TRUE(postCheckout(store.db(), mine, *a, 1, QDate(2026, 1, 5)).refusal.isEmpty());
     CheckoutResult second;
-    std::thread counter([&] {
+    test::SecondCounterRun counter(store, *otherConnection, [&] {
         db::Transaction theirTx(other.db);
         second = postCheckout(other.db, theirs, *b, 1, QDate(2026, 1, 5));
         if (second.refusal.isEmpty())
             theirTx.commit();
     });
-    QThread::msleep(300); // the other counter now waits for the copy
+    ASSERT_TRUE(counter.waitsForTheFirst());
     tx.commit();
     counter.join();
     EXPECT_FALSE(second.refusal.isEmpty());
