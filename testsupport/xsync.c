@@ -92,8 +92,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&it);
     xcb_window_t root = it.data->root;
-    /* The answer is sent to the root window for its substructure. */
-    uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    /* The answer is sent to the root window, to those who watch its structure
+     * (Qt) or its substructure (the specification). */
+    uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
     xcb_atom_t netPing = atom(c, "_NET_WM_PING");
