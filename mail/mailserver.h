@@ -17,6 +17,7 @@ namespace rk::mail {
 struct MailServer {
     QString host;
     int port = 25;    // 465: TLS from the start; otherwise STARTTLS when offered
+    std::optional<bool> implicitTls; // TLS from the start or not, whatever the port (tests)
     QString user;     // empty: no log-in
     QString password; // clear, in memory only
     QString caFile;   // certificates to trust besides the system's (tests)

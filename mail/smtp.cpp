@@ -53,9 +53,14 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user)
 
 } // namespace
 
+bool usesImplicitTls(const MailServer& server)
+{
+    return server.implicitTls.value_or(server.port == 465);
+}
+
 bool requiresTls(const MailServer& server)
 {
-    if (server.port == 465)
+    if (usesImplicitTls(server))
         return true;
     if (server.user.isEmpty())
         return false;
@@ -75,7 +80,7 @@ struct SmtpConnection::Impl {
     void setCommon()
     {
         curl_easy_reset(curl);
-        const bool implicitTls = server.port == 465;
+        const bool implicitTls = usesImplicitTls(server);
         const QByteArray url =
             QStringLiteral("%1://%2:%3/%4").arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"))
                 .arg(server.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.host + QLatin1Char(']')

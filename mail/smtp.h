@@ -20,6 +20,10 @@ struct SmtpResult {
     QString reason; // the server's reply, or libcurl's account of the failure
 };
 
+// Whether the connection speaks TLS from the start: on port 465 unless
+// the server says otherwise.
+bool usesImplicitTls(const MailServer& server);
+
 // Whether the connection must be encrypted: TLS from the start, or a log-in
 // to a server that is not on this computer.
 bool requiresTls(const MailServer& server);

@@ -10,50 +10,9 @@
 set -u
 app="$1"
 shots="$2"
-if [ -z "${INSIDE_XVFB:-}" ]; then
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x900x24" bash "$0" "$@"
-fi
-
-work="$(mktemp -d)"
-pid=""
-wm=""
-cleanup() { [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; shot failure; tail -20 "$work/out.log"; exit 1; }
-export REELKEEPER_DATA_DIR="$work/data/" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-
-# Message boxes get the keyboard only from a window manager; the program
-# starts once it runs.
-openbox >"$work/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.2; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { cat "$work/wm.log"; echo "FAIL: no window manager"; exit 1; }
+source "$(dirname "$0")/../../testsupport/counterdrive.sh"
 
 main="Reel Keeper"
-shot() { import -window root "$shots/$1.png" 2>/dev/null; }
-active() { xdotool getactivewindow getwindowname 2>/dev/null; }
-# The program's newest visible window gets the keyboard.
-front() {
-  local w
-  w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -1)
-  [ -n "$w" ] && xdotool windowactivate --sync "$w" >/dev/null 2>&1
-  sleep 0.2
-}
-key() { front; xdotool key "$@"; sleep 0.4; }
-typ() { front; xdotool type --delay 20 "$1"; sleep 0.2; }
-# Keys into an open menu: the menu has the keyboard, nothing is activated.
-menu() { for k in "$@"; do xdotool key "$k"; sleep 0.3; done; }
-# Waits until the active window has this title.
-wait_active() {
-  for _ in $(seq 1 75); do
-    [ "$(active)" = "$1" ] && return 0
-    front
-    sleep 0.2
-  done
-  fail "window '$1' not active (active: '$(active)')"
-}
 # The window now active is `title`: screenshot `name`, Esc, and the main
 # window has the keyboard again.
 close_with_esc() { # name title
@@ -63,15 +22,7 @@ close_with_esc() { # name title
   wait_active "$main"
 }
 
-"$app" >"$work/out.log" 2>&1 &
-pid=$!
-for _ in $(seq 1 100); do xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break; sleep 0.2; done
-sleep 4                                   # the splash screen, then the store choice
-wait_active " "; shot 00-store-choice
-key Down; key Return                      # the demonstration store
-wait_active "Log In"; shot 01-login; key Return   # Admin, empty password
-wait_active "$main"; shot 02-main
-mainwin=$(xdotool getactivewindow)
+start_demo; shot 02-main
 
 # ---- The buttons, with Tab and Space. The main window starts with the
 # cursor on its first button; Tab walks down the left-hand buttons, over the page tabs and the
@@ -131,9 +82,10 @@ key alt+f; menu p h; close_with_esc 55-offer-6 "Half rental rates"
 key alt+c; menu d; close_with_esc 56-delete-customer " "
 key alt+i; menu d; close_with_esc 57-delete-item "Reference #"
 key alt+i; menu m                         # first a note, titled as the program
-for _ in $(seq 1 50); do [ "$(xdotool getactivewindow)" != "$mainwin" ] && break; sleep 0.2; done
+end=$((SECONDS + 20))
+while [ "$(xdotool getactivewindow)" = "$mainwin" ] && [ "$SECONDS" -le "$end" ]; do sleep 0.05; done
 [ "$(active)" = "$main" ] && [ "$(xdotool getactivewindow)" != "$mainwin" ] || fail "no note before the mass delete"
-shot 58-mass-delete-note; xdotool key Return; sleep 0.4
+shot 58-mass-delete-note; xdotool key Return; sync_app
 close_with_esc 58-mass-delete "Reference #"
 key alt+p; menu d; close_with_esc 59-delete-product "Reference #"
 key alt+t; menu v; close_with_esc 59-view-transaction "Select transaction"
@@ -180,12 +132,11 @@ wait_active "$main"; shot 76-main-after
 
 # ---- File > Close ends the program.
 key alt+f; menu c
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+end=$((SECONDS + 20))
+while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -le "$end" ]; do sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "File > Close did not end the program"
 wait "$pid"; pid=""
 
-export FIREBIRD="$work/cache/reelkeeper/firebird" FIREBIRD_LOCK="$work/data/firebird-lock"
-sql() { echo "SET HEADING OFF; $1;" | isql-fb -user SYSDBA -q "$work/data/DEMO.FDB" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 member="SELECT FIRSTNAME || '|' || \"INITIAL\" || '|' || LASTNAME || '|' || TEL || '|' || EMAIL || '|' || ADDRESS FROM SUBSCRIBERS WHERE ID = 'KB100'"
 [ "$(sql "$member")" = "Kim|Q|Board|555-0100|kim@example.com|1 Key Street" ] || fail "member row: $(sql "$member")"
 item="SELECT TITLE || '|' || GENRE || '|' || AVAIL || '|' || IIF(CATID IS NULL, 'no category', 'category') FROM INVENTORY WHERE REF = 'KB-1'"

@@ -5,14 +5,18 @@
 # Usage: termination_test.sh PATH-TO-reelkeeper
 set -u
 app="$1"
-if [ -z "${INSIDE_XVFB:-}" ]; then
-  INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" "$@"
-fi
-
 fail() { echo "FAIL: $*"; [ -f "$work/out.log" ] && tail -20 "$work/out.log"; exit 1; }
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+xserver=""
+trap '[ -n "$xserver" ] && kill "$xserver" 2>/dev/null; rm -rf "$work"' EXIT
 export REELKEEPER_DATA_DIR="$work/data/" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+
+# An X server on the first free display, which it names on descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xserver=$!
+for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "no X server: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
 
 # Waits until a window of the program with this exact title is shown.
 wait_window() {
@@ -23,15 +27,27 @@ wait_window() {
   return 1
 }
 
+# Waits until that window has the keyboard (there is no window manager).
+wait_focus() {
+  local w
+  w=$(xdotool search --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | tail -1)
+  for _ in $(seq 1 150); do
+    [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 run() { # $1: signal, $2: "main" or "login"
   rm -f "$work/config/reelkeeper/quorreel.ini"
   "$app" >"$work/out.log" 2>&1 &
   pid=$!
-  sleep 4                        # the splash screen, then the store choice
+  wait_window " " || fail "no store choice"   # after the splash screen
+  wait_focus " " || fail "the store choice has not the keyboard"
   xdotool key Return             # the store choice: this store's database
   wait_window "Log In" || fail "no login dialog"
   if [ "$2" = main ]; then
-    sleep 0.5
+    wait_focus "Log In" || fail "the login dialog has not the keyboard"
     xdotool key Return           # Admin with the empty password
     for _ in $(seq 1 50); do
       xdotool search --onlyvisible --pid "$pid" --name "^Log In\$" >/dev/null 2>&1 || break

@@ -12,7 +12,7 @@ shots="$2"
 source "$(dirname "$0")/../../testsupport/counterdrive.sh"
 
 archive="$work/monday.bck"
-to_dialog() { sleep 0.3; xdotool type --delay 20 "$1"; sleep 0.5; xdotool key Return; sleep 0.5; }
+to_dialog() { sync_app; xdotool type --delay 20 "$1"; sync_app; xdotool key Return; sync_app; }
 
 start_demo
 members=$(sql "SELECT COUNT(*) FROM SUBSCRIBERS")
@@ -44,7 +44,7 @@ wait_active "Reel Keeper"
 
 # The program still works on the same store after the backup.
 key F2
-sleep 1; shot 03-after-backup
+wait_active "Add/Edit Customer"; shot 03-after-backup
 key Escape
 wait_active "Reel Keeper"
 
@@ -58,7 +58,7 @@ key ctrl+r
 wait_active "Restore"; to_dialog "$work/letter.bck"
 wait_active "Restore"
 key Return                                   # Restore now? Yes
-sleep 1; shot 04-refused
+shot 04-refused
 back_to "Reel Keeper" refused
 [ "$(sql "SELECT COUNT(*) FROM SUBSCRIBERS")" = "$((members + 1))" ] || fail "a refused restore changed the store"
 

@@ -36,10 +36,10 @@ echo "member with overdue copies: $member"
 
 key F7
 wait_active " "; typ "$member"; key Return
-sleep 0.5; shot 02-rental-opening                 # what the window says first
+shot 02-rental-opening                 # what the window says first
 back_to "Rental" open; shot 03-rental
 key alt+v                                         # "View...": the copies out, the overdue ones among them
-sleep 1; shot 04-current-rentals
+shot 04-current-rentals
 key Escape
 wait_active "Rental"
 key Escape
@@ -49,6 +49,6 @@ back_to "Reel Keeper" close-rental
 front
 eval "$(xdotool getwindowgeometry --shell "$mainwin")"
 xdotool mousemove --window "$mainwin" 300 80 click 1
-sleep 0.5; shot 05-reports
+sync_app; shot 05-reports
 stop_app
 echo "demonstration store built at first start; screenshots in $shots"

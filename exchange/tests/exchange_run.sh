@@ -17,7 +17,7 @@ printf 'Number,First,Last,Email\r\n7,Ann,"O'"'"'Hara, Jr",ann@example.com\r\n8,Z
 
 # A file dialog takes the typed path and Return as they come: bringing the
 # newest window forward first could pick its completer's pop-up.
-to_dialog() { sleep 0.3; xdotool type --delay 20 "$1"; sleep 0.5; xdotool key Return; sleep 0.5; }
+to_dialog() { sync_app; xdotool type --delay 20 "$1"; sync_app; xdotool key Return; sync_app; }
 
 start_demo
 
@@ -47,7 +47,6 @@ key Return                                            # Next
 key Tab; typ "4"; key Tab; key space                  # fields per record; Start from second row
 shot 07-import-details
 key Return                                            # Next: preview and mapping
-sleep 0.5
 key Tab; typ "F"; key Tab; typ "L"; key Tab; typ "E"  # field 1 stays unmapped (IDs are generated)
 shot 08-import-mapping
 key Return                                            # Finish

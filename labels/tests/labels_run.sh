@@ -40,7 +40,7 @@ wait_active "Reel Keeper"
 list_items 01-item-list
 shot 02-output-options
 key Return                                     # Preview is the default
-wait_active "Report Preview"; sleep 1; shot 03-preview
+wait_active "Report Preview"; shot 03-preview
 key Escape
 wait_active "Reel Keeper"
 
@@ -57,7 +57,7 @@ typ "100001"; key Tab; typ "100040"; key alt+o
 shot 06-consecutive
 key alt+p
 wait_active "Output Options"; key Return
-wait_active "Report Preview"; sleep 1; shot 07-consecutive-preview
+wait_active "Report Preview"; shot 07-consecutive-preview
 key Escape
 wait_active "Print Consecutive Barcode"; key Escape
 wait_active "Reel Keeper"

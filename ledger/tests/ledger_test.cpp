@@ -5,6 +5,7 @@
 #include "ledger/ledger.h"
 #include "db/query.h"
 #include "testsupport/teststore.h"
+#include "testsupport/twocounters.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -95,13 +96,13 @@ TEST_F(Ledger, TwoCountersAtOnceBothCount)
     rk::ledger::postBalanceChange(store.db(), 7, cents(500));
     ASSERT_EQ(rk::ledger::postStockChange(store.db(), 3, -2), 8);
     std::optional<int> theirStock;
-    std::thread counter([&] {
+    rk::test::SecondCounterRun counter(store, *other, [&] {
         db::Transaction tx(other->database());
         rk::ledger::postBalanceChange(other->database(), 7, cents(-200));
         theirStock = rk::ledger::postStockChange(other->database(), 3, -1);
         tx.commit();
     });
-    QThread::msleep(300);
+    ASSERT_TRUE(counter.waitsForTheFirst());
     mine.commit();
     counter.join();
     EXPECT_EQ(theirStock, 7);

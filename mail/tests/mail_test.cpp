@@ -203,12 +203,12 @@ TEST_F(MailSending, AccountNoticesOverStartTlsStateEachBalance)
     EXPECT_EQ(smtp.messages().size(), 2);
 }
 
-TEST_F(MailSending, TlsFromTheStartOnPort465)
+TEST_F(MailSending, TlsFromTheStart)
 {
     LoopbackSmtp smtp;
-    if (!smtp.start(LoopbackSmtp::Mode::Tls, 465))
-        GTEST_SKIP() << "port 465 cannot be used here: " << smtp.error().toStdString();
+    ASSERT_TRUE(smtp.start(LoopbackSmtp::Mode::Tls)) << smtp.error().toStdString();
     MailServer server = serverFor(smtp);
+    server.implicitTls = true; // as on port 465, here on a free port
     server.caFile = smtp.certificate();
     server.host = QStringLiteral("localhost");
     const Selection sel{MailKind::Custom, 1, 1};
@@ -263,6 +263,19 @@ TEST(MailTransport, APasswordCrossesTheNetworkOnlyEncrypted)
         s.user = QString::fromLatin1(c.user);
         EXPECT_EQ(requiresTls(s), c.tls) << c.host << ":" << c.port << " " << c.user;
     }
+    // TLS from the start on port 465 only, unless set either way.
+    MailServer s;
+    for (const int port : {25, 587, 2525})
+        EXPECT_FALSE(usesImplicitTls((s.port = port, s))) << port;
+    s.port = 465;
+    EXPECT_TRUE(usesImplicitTls(s));
+    s.implicitTls = false;
+    EXPECT_FALSE(usesImplicitTls(s));
+    EXPECT_FALSE(requiresTls(s));
+    s.port = 2525;
+    s.implicitTls = true;
+    EXPECT_TRUE(usesImplicitTls(s));
+    EXPECT_TRUE(requiresTls(s));
 }
 
 TEST(MailMime, HeaderValuesStayOnOneLine)

@@ -13,7 +13,7 @@ source "$(dirname "$0")/../../testsupport/counterdrive.sh"
 start_demo
 key F2; wait_active "Add/Edit Customer"
 key alt+p
-wait_active "Take Customer Photograph"; sleep 1; shot 01-capture-window
+wait_active "Take Customer Photograph"; sync_app; shot 01-capture-window
 key Escape
 wait_active "Add/Edit Customer"; shot 02-member-window
 key Escape

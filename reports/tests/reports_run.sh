@@ -41,8 +41,10 @@ key ctrl+Tab; key ctrl+Tab         # round the tabs: the cursor back in the list
 shot 00-reports-tab
 
 # The entry whose caption starts with $1 is selected by typing it in the
-# list (after a pause, so the list starts a new search).
-pick() { sleep 0.5; typ "$1"; sleep 0.3; }
+# list. A list view takes keys typed within the application's keyboard
+# input interval (0.4 s) as one search: a pause that long first, so the
+# list starts a new one (a timer of the list's, not a wait for the program).
+pick() { sleep 0.45; typ "$1"; }
 
 n=1
 for r in "${reports[@]}"; do
@@ -51,7 +53,7 @@ for r in "${reports[@]}"; do
   pick "$find"; key Return
   if [ "$name" = overdue ]; then wait_active "Late Rentals Report"; key Return; fi
   wait_active "Output Options"; key alt+v; key Return
-  wait_active "Report Preview"; sleep 0.8; shot "$tag-preview"; key Escape
+  wait_active "Report Preview"; sync_app; shot "$tag-preview"; key Escape
   wait_active "Reel Keeper"
   pick "$find"; key Return
   if [ "$name" = overdue ]; then wait_active "Late Rentals Report"; key Return; fi
@@ -66,7 +68,7 @@ done
 for g in "Revenue o|revenue-graph" "Rentals over t|rentals-graph"; do
   IFS='|' read -r find name <<<"$g"
   pick "$find"; key Return
-  wait_active "Quorvane Chart Report"; sleep 0.8; shot "$n-$name"; key Escape
+  wait_active "Quorvane Chart Report"; sync_app; shot "$n-$name"; key Escape
   wait_active "Reel Keeper"
   n=$((n + 1))
 done

@@ -26,7 +26,7 @@ start_demo
 # ---- Two copies out to M1002, paid in cash ----
 rent_window open
 for ref in 100001 100010; do
-  typ "$ref"; key Return; sleep 0.3
+  typ "$ref"; key Return
   back_to "Rental" "$ref"
 done
 key alt+t

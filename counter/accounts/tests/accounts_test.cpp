@@ -4,6 +4,7 @@
 
 #include "counter/accounts/accounts.h"
 #include "counter/accounts/tests/accountfixture.h"
+#include "testsupport/twocounters.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -136,7 +137,9 @@ TEST_F(AccountsTest, VoidCases)
     // Another member's entry, then one already gone: refused, nothing written.
     for (int accId : {othersEntry, 999}) {
         const Change refused = saveVoid(store.session(), 7, accId);
-        EXPECT_EQ(refused.refusal, text::kEntryGone);
+        EXPECT_EQ(refused.refusal,
+              QStringLiteral("This entry was removed at another counter meanwhile. Nothing was voided; the list "
+                             "now shows the account as it stands."));
         EXPECT_EQ(accbal(), cur("1"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS")), 3);
     }
@@ -210,8 +213,8 @@ TEST_F(AccountsTest, TwoCountersPostingToOneMemberAtOnceBothCount)
         const ledger::AccountEntry credit =
             entryFor(item(AccountEntry::Credit, "10"), 7, 0, 0, s.store.session().today());
         ASSERT_EQ(postNewItem(s.store.db(), credit).balance, cur("10"));
-        std::thread counter([&] { c.other(other); });
-        QThread::msleep(300);
+        test::SecondCounterRun counter(s.store, *otherConnection, [&] { c.other(other); });
+        ASSERT_TRUE(counter.waitsForTheFirst());
         mine.commit();
         counter.join();
         other.db = db::Database();

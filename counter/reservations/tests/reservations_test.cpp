@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"
+#include "testsupport/twocounters.h"
 
 #include <QLocale>
 #include <QThread>
@@ -144,16 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Saturday, then Sunday (closed) moves to Monday.
         EntryCase{"TwoDaysFromFridaySundayClosed", "SUN", "Fri", "Mon", mar(6), 7, 1, true, 0, 0, 0, {}, mar(9)},
         EntryCase{"ClosedDateRefusedBeforeAnythingElse", "TUE", "Fri", "Mon", mar(10), 0, -1, false, 10, 0, 10,
-                  text::kClosed, {}},
-        EntryCase{"NothingChosen", "", "Fri", "Mon", mar(10), 0, -1, false, 0, 0, 0, text::kFieldsNotSet, {}},
-        EntryCase{"RentedUntilThe10th", "", "Fri", "Mon", mar(10), 0, -1, true, 0, 0, 10, text::kRented, {}},
+                  QStringLiteral("Store is closed on this date! Check program options."), {}},
+        EntryCase{"NothingChosen", "", "Fri", "Mon", mar(10), 0, -1, false, 0, 0, 0, QStringLiteral("One or more fields not set"), {}},
+        EntryCase{"RentedUntilThe10th", "", "Fri", "Mon", mar(10), 0, -1, true, 0, 0, 10, QStringLiteral("Item has been rented for this period!"), {}},
         EntryCase{"RentedUntilThe10thFreeOnThe11th", "", "Fri", "Mon", mar(11), 0, -1, true, 0, 0, 10, {}, mar(12)},
         // Another member's reservation on the 12th lies in 10th..13th.
         EntryCase{"OtherReservationInsidePeriod", "", "Fri", "Mon", mar(10), 0, 2, true, 12, 0, 0,
-                  text::kReservedForPeriod, {}},
+                  QStringLiteral("This item has been reserved for this period!"), {}},
         EntryCase{"OtherReservationBeforePeriod", "", "Fri", "Mon", mar(13), 7, 2, true, 12, 0, 0, {}, mar(16)},
         EntryCase{"OtherReservationOnReturnDay", "", "Fri", "Mon", mar(10), 0, 2, true, 13, 0, 0,
-                  text::kReservedForPeriod, {}},
+                  QStringLiteral("This item has been reserved for this period!"), {}},
         EntryCase{"OwnReservationNamedFirst", "", "Fri", "Mon", mar(10), 0, 2, true, 12, 11, 0, ownText(11), {}}),
     [](const ::testing::TestParamInfo<EntryCase>& c) { return std::string(c.param.name); });
 
@@ -184,7 +185,7 @@ TEST_F(ReservationStore, LookUpsByTypedTextAndSearchChoice)
     EXPECT_TRUE(entry.lookUpItem(d, QStringLiteral(" r11 ")));
     EXPECT_EQ(d.filmId, 11);
     EXPECT_EQ(d.title, QStringLiteral("Brazil"));
-    EXPECT_EQ(prompter.texts(), (QStringList{text::kNoMember, text::kNoItem}));
+    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("The Customer # you have entered does not exist!"), QStringLiteral("The item # you have entered does not exist!")}));
 
     // A searched item that is not active is asked about; No keeps the draft.
     prompter.clear();
@@ -324,7 +325,7 @@ TEST_F(ReservationStore, SecondCounterCheckedBeforeTheFirstSavedIsRefused)
     ASSERT_TRUE(back);
     ASSERT_TRUE(first.submit(a));
     EXPECT_FALSE(second.save(b, *back));
-    EXPECT_EQ(otherPrompter.texts(), QStringList{text::kReservedForPeriod});
+    EXPECT_EQ(otherPrompter.texts(), QStringList{QStringLiteral("This item has been reserved for this period!")});
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS")).toInt(), 1);
     other.db = db::Database();
 }
@@ -343,16 +344,16 @@ TEST_F(ReservationStore, SimultaneousSavesAreSerializedByTheItemLock)
     db::Transaction mine(store.db());
     ASSERT_TRUE(postReservation(store.db(), a, back).refusal.isEmpty());
     PostedReservation theirs;
-    std::thread counter([&] {
+    test::SecondCounterRun counter(store, *otherConnection, [&] {
         db::Transaction tx(otherConnection->database());
         theirs = postReservation(otherConnection->database(), b, back);
         if (theirs.refusal.isEmpty())
             tx.commit();
     });
-    QThread::msleep(300); // the other counter is now waiting for the item
+    ASSERT_TRUE(counter.waitsForTheFirst());
     mine.commit();
     counter.join();
-    EXPECT_EQ(theirs.refusal, text::kReservedForPeriod);
+    EXPECT_EQ(theirs.refusal, QStringLiteral("This item has been reserved for this period!"));
     EXPECT_EQ(store.scalar(QStringLiteral("SELECT COUNT(*) FROM RESERVATIONS")).toInt(), 1);
 }
 

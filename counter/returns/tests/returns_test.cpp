@@ -108,12 +108,12 @@ TEST_F(ReturnsTest, RefusalsWriteNothing)
         Icon icon;
     };
     const Case cases[] = {
-        {"NOPE", text::kNotInInventory, Icon::Question},
-        {"v2", text::kNotInInventory, Icon::Question}, // the reference must match exactly
-        {"V2Y", text::kNotInInventory, Icon::Question}, // "Y" is not V2's check character ("X")
-        {"V1", text::kNotOnRentalList, Icon::Warning}, // on the shelf
-        {"S1", text::kNotOnRentalList, Icon::Warning}, // sold: out, but on no rental line
-        {"X1", text::kInvalidCategory, Icon::Question},
+        {"NOPE", QStringLiteral("Film item not in inventory!"), Icon::Question},
+        {"v2", QStringLiteral("Film item not in inventory!"), Icon::Question}, // the reference must match exactly
+        {"V2Y", QStringLiteral("Film item not in inventory!"), Icon::Question}, // "Y" is not V2's check character ("X")
+        {"V1", QStringLiteral("Item not on rental list?"), Icon::Warning}, // on the shelf
+        {"S1", QStringLiteral("Item not on rental list?"), Icon::Warning}, // sold: out, but on no rental line
+        {"X1", QStringLiteral("Invalid rental category assigned to film item!"), Icon::Question},
     };
     for (const Case& c : cases) {
         prompter.clear();
@@ -179,7 +179,7 @@ TEST_F(ReturnsTest, SameCopyAtTwoCountersIsReturnedOnce)
     const auto theirs = prepareReturn(other, QStringLiteral("V1"), otherPrompter);
     ASSERT_TRUE(mine && theirs);
     EXPECT_EQ(saveReturn(store.session(), *mine), QString());
-    EXPECT_EQ(saveReturn(other, *theirs), text::kNotOnRentalList);
+    EXPECT_EQ(saveReturn(other, *theirs), QStringLiteral("Item not on rental list?"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ACCOUNTS")), 1);
     EXPECT_EQ(money(QStringLiteral("SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = 7")), cur("-2"));
     EXPECT_EQ(count(QStringLiteral("SELECT PTS FROM POINTS WHERE SUBSID = 7")), 1);

@@ -44,7 +44,7 @@ TEST_F(ReturnWindowsTest, EnterReturnsTheCopyAndListsIt)
     // A refusal keeps the reference to correct it.
     w.referenceBox()->setText(QStringLiteral("V1"));
     QTest::keyClick(w.referenceBox(), Qt::Key_Return);
-    EXPECT_EQ(prompter.lastText(), text::kNotOnRentalList);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Item not on rental list?"));
     EXPECT_EQ(w.referenceBox()->text(), QStringLiteral("V1"));
     EXPECT_EQ(w.returnList()->topLevelItemCount(), 1);
 }
@@ -67,7 +67,7 @@ TEST_F(ReturnWindowsTest, BulkWindowChecksAllAndAsksFirst)
     prompter.answer(Answer::Yes);
     w.returnChecked();
     EXPECT_EQ(prompter.last().caption, QStringLiteral("Quorvane"));
-    EXPECT_EQ(prompter.last().text, text::kBulkQuestion);
+    EXPECT_EQ(prompter.last().text, QStringLiteral("Are you sure you want to return the selected items and add the Late fee to customers account?"));
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FILMLOG WHERE RETURNED = 1")), 1);
 }

@@ -25,16 +25,16 @@ key alt+i
 wait_active "Reference #"; typ "100072"; shot 03-picker; key Return
 wait_active "Sale"; shot 04-basket
 key alt+f
-sleep 0.5; shot 05-delete-question; key Escape                # keep the sold copy as "**Sold**"
+shot 05-delete-question; key Escape                # keep the sold copy as "**Sold**"
 wait_active "Change Calculator"; typ "100"; shot 06-change; key Return
-sleep 0.5; shot 07-reorder
+shot 07-reorder
 back_to "Reel Keeper" finish
 
 key ctrl+a
 wait_active "Adjust Stock"; typ "P011"; key Tab; key ctrl+a; typ "5"; shot 08-adjust; key Return
-sleep 0.5; key Return                                          # update another product: Yes
+key Return                                                     # update another product: Yes
 wait_active "Adjust Stock"; typ "P009"; key Tab; key ctrl+a; typ "3"; key Return
-sleep 0.5; key Escape                                          # No: the dialog closes
+key Escape                                                     # No: the dialog closes
 wait_active "Reel Keeper"
 stop_app
 

@@ -9,6 +9,8 @@
 #include "desk/rental/checkout.h"
 #include "desk/rental/tests/rentalfixture.h"
 #include "pos/tests/pdfread.h"
+#include "pos/tests/recordingdevices.h"
+#include "testsupport/twocounters.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,17 +25,8 @@ using money::Currency;
 
 namespace {
 
-class RecordingPrinter : public pos::ReceiptPrinter {
-public:
-    void print(const pos::Receipt& r) override { receipts.push_back(r); }
-    std::vector<pos::Receipt> receipts;
-};
-
-class RecordingDrawer : public pos::CashDrawer {
-public:
-    void open() override { ++opened; }
-    int opened = 0;
-};
+using test::RecordingDrawer;
+using test::RecordingPrinter;
 
 rental::ProductChoice candy(int qty) { return {2, QStringLiteral("p2"), QStringLiteral("Candy"), cur("2.50"), qty}; }
 
@@ -285,12 +278,12 @@ TEST_F(SaleTest, CopySoldAtTwoCountersIsSoldOnce)
     Session otherSession = store.session();
     otherSession.db = other;
     otherSession.notifier = nullptr; // the notifier lives in this thread
-    std::thread counter([&] {
+    test::SecondCounterRun counter(store, *otherConnection, [&] {
         // Holding its own header it meets the copy held here: it gives way,
         // starts again, and once this commit is in finds the copy sold.
         second = saveSale(otherSession, theirs, a);
     });
-    QThread::msleep(300);
+    ASSERT_TRUE(counter.waitsForTheFirst());
     tx.commit();
     counter.join();
     EXPECT_EQ(second.refusal, QStringLiteral("Item S1 (Old Film) has just been rented or sold at another counter. "

@@ -4,6 +4,7 @@
 
 #include "counter/sales/salewindow.h"
 #include "desk/rental/tests/rentalfixture.h"
+#include "pos/tests/recordingdevices.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,22 +21,9 @@ using test::cur;
 
 namespace {
 
-class Printer : public pos::ReceiptPrinter {
-public:
-    void print(const pos::Receipt&) override { ++printed; }
-    int printed = 0;
-};
-class Drawer : public pos::CashDrawer {
-public:
-    void open() override { ++opened; }
-    int opened = 0;
-};
-class Pole : public pos::PoleDisplay {
-public:
-    void show(const QString& l1, const QString& l2) override { shown.push_back({l1, l2}); }
-    void sendRaw(const QString&) override {}
-    std::vector<std::pair<QString, QString>> shown;
-};
+using Printer = test::RecordingPrinter;
+using Drawer = test::RecordingDrawer;
+using Pole = test::RecordingPole;
 
 class SaleWindowTest : public ::testing::Test, public test::RentalStore {
 protected:

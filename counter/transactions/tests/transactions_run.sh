@@ -18,7 +18,7 @@ key F7
 wait_active " "; typ "M1002"; key Return
 back_to "Rental" open
 for ref in 100001 100010; do
-  typ "$ref"; key Return; sleep 0.3
+  typ "$ref"; key Return
   back_to "Rental" "$ref"
 done
 key alt+t
@@ -49,8 +49,8 @@ wait_active "Reel Keeper"
 
 key alt+t; key t                               # Tools, Void Transaction
 wait_active "Select transaction"; typ "$t"; key Return
-sleep 0.5; shot 05-confirm; key Return         # Yes
-sleep 0.5; shot 06-voided
+shot 05-confirm; key Return                    # Yes
+shot 06-voided
 back_to "Reel Keeper" voided
 stop_app
 

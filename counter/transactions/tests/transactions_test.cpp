@@ -6,6 +6,7 @@
 #include "counter/transactions/transactions.h"
 #include "desk/rental/checkout.h"
 #include "desk/rental/tests/rentalfixture.h"
+#include "testsupport/twocounters.h"
 
 #include <QThread>
 #include <functional>
@@ -297,13 +298,13 @@ TEST_F(VoidTest, VoidAtTwoCountersHappensOnce)
     db::Transaction tx(store.db());
     ASSERT_TRUE(postVoid(store.db(), t, {}, 1, QDate(2026, 1, 5)).refusal.isEmpty());
     VoidResult second;
-    std::thread counter([&] {
+    test::SecondCounterRun counter(store, *otherConnection, [&] {
         db::Transaction theirTx(other);
         second = postVoid(other, t, {}, 1, QDate(2026, 1, 5));
         if (second.refusal.isEmpty())
             theirTx.commit();
     });
-    QThread::msleep(300);
+    ASSERT_TRUE(counter.waitsForTheFirst());
     tx.commit();
     counter.join();
     EXPECT_EQ(second.refusal, QStringLiteral("Transaction %1 no longer exists: it has been voided at another counter.")

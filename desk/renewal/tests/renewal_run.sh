@@ -19,7 +19,7 @@ key F7
 wait_active " "; typ "M1002"; key Return
 back_to "Rental" open
 for ref in 100001 100010; do
-  typ "$ref"; key Return; sleep 0.3
+  typ "$ref"; key Return
   back_to "Rental" "$ref"
 done
 key alt+t

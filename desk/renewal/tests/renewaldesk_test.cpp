@@ -34,8 +34,8 @@ struct EntryCase {
 
 TEST(RenewalEntry, OpensOnlyWithItemsOutAndWarnsOfOverdueOnes)
 {
-    const QString nothingOut = kCaptionSmallV + QStringLiteral("|") + text::kNothingOut;
-    const QString overdue = kCaptionSmallV + QStringLiteral("|") + text::kOverdue;
+    const QString nothingOut = kCaptionSmallV + QStringLiteral("|") + QStringLiteral("There are no rental items in customer's possession!");
+    const QString overdue = kCaptionSmallV + QStringLiteral("|") + QStringLiteral("There are overdue rental items in customer's possession!");
     const EntryCase cases[] = {
         {"nothing out", 7, [](RenewalStore&) {}, false, {nothingOut}},
         {"one out, due later in the week", 7, [](RenewalStore& s) { s.rentOut(1, 7, RenewalStore::at(2026, 1, 7)); },

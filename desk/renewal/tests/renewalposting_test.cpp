@@ -7,6 +7,8 @@
 #include "common/dates.h"
 #include "desk/renewal/tests/renewalfixture.h"
 #include "pos/tests/pdfread.h"
+#include "pos/tests/recordingdevices.h"
+#include "testsupport/twocounters.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -23,11 +25,7 @@ using test::RenewalStore;
 
 namespace {
 
-class RecordingDrawer : public pos::CashDrawer {
-public:
-    void open() override { ++opened; }
-    int opened = 0;
-};
+using test::RecordingDrawer;
 
 // Prints each receipt to a PDF file of its own.
 class PdfPrinter : public pos::ReceiptPrinter {
@@ -297,13 +295,13 @@ TEST_F(RenewalPostingTest, SimultaneousRenewalsOfOneLinePostOnce)
     db::Transaction tx(store.db());
     ASSERT_TRUE(postRenewal(store.db(), *desk, *mine, 1, QDate(2026, 1, 5)).refusal.isEmpty());
     RenewalResult second;
-    std::thread counter([&] {
+    test::SecondCounterRun counter(store, *otherConnection, [&] {
         db::Transaction theirTx(other.db);
         second = postRenewal(other.db, theirs, *their, 1, QDate(2026, 1, 5));
         if (second.refusal.isEmpty())
             theirTx.commit();
     });
-    QThread::msleep(300); // the other counter now waits for the line
+    ASSERT_TRUE(counter.waitsForTheFirst());
     tx.commit();
     counter.join();
     EXPECT_EQ(second.refusal, lineChangedMessage(theirs.rows()[0]));

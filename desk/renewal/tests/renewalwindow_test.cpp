@@ -6,6 +6,7 @@
 #include "desk/renewal/renewalwindow.h"
 #include "common/dates.h"
 #include "desk/renewal/tests/renewalfixture.h"
+#include "pos/tests/recordingdevices.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,22 +23,9 @@ using test::RenewalStore;
 
 namespace {
 
-class Printer : public pos::ReceiptPrinter {
-public:
-    void print(const pos::Receipt& r) override { receipts.push_back(r); }
-    std::vector<pos::Receipt> receipts;
-};
-class Drawer : public pos::CashDrawer {
-public:
-    void open() override { ++opened; }
-    int opened = 0;
-};
-class Pole : public pos::PoleDisplay {
-public:
-    void show(const QString& l1, const QString& l2) override { shown.push_back({l1, l2}); }
-    void sendRaw(const QString&) override {}
-    std::vector<std::pair<QString, QString>> shown;
-};
+using Printer = test::RecordingPrinter;
+using Drawer = test::RecordingDrawer;
+using Pole = test::RecordingPole;
 
 class RenewalWindowTest : public ::testing::Test, public RenewalStore {
 protected:

@@ -5,6 +5,8 @@
 
 #include "desk/rental/checkout.h"
 #include "desk/rental/tests/rentalfixture.h"
+#include "pos/tests/recordingdevices.h"
+#include "testsupport/twocounters.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -18,17 +20,8 @@ using money::Currency;
 
 namespace {
 
-class RecordingPrinter : public pos::ReceiptPrinter {
-public:
-    void print(const pos::Receipt& r) override { receipts.push_back(r); }
-    std::vector<pos::Receipt> receipts;
-};
-
-class RecordingDrawer : public pos::CashDrawer {
-public:
-    void open() override { ++opened; }
-    int opened = 0;
-};
+using test::RecordingDrawer;
+using test::RecordingPrinter;
 
 struct PaymentCase {
     const char* name;
@@ -325,12 +318,12 @@ TEST_F(CheckoutTest, SimultaneousCheckoutsOfOneCopyPostOnce)
     ASSERT_TRUE(postCheckout(store.db(), mine, *a, 1, QDate(2026, 1, 5)).refusal.isEmpty());
     CheckoutResult second;
     other.notifier = nullptr; // the notifier lives in this thread
-    std::thread counter([&] {
+    test::SecondCounterRun counter(store, *otherConnection, [&] {
         // Holding its member's row it meets the copy held here: it gives
         // way, starts again, and once this commit is in finds the copy gone.
         second = saveCheckout(other, theirs, *b);
     });
-    QThread::msleep(300); // the other counter now tries again and again
+    ASSERT_TRUE(counter.waitsForTheFirst());
     tx.commit();
     counter.join();
     EXPECT_FALSE(second.refusal.isEmpty());

@@ -16,7 +16,7 @@ key F7
 wait_active " "; typ "M1002"; shot 02-member; key Return
 back_to "Rental" open; shot 03-rental
 for ref in 100001 100010 100020; do
-  typ "$ref"; key Return; sleep 0.3
+  typ "$ref"; key Return
   back_to "Rental" "$ref"
 done
 shot 04-three-copies

@@ -38,12 +38,12 @@ struct Refusal {
 TEST_F(RentalDeskTest, RefusalsLeaveTheBasketUnchanged)
 {
     const Refusal cases[] = {
-        {"unknown reference", "", "NOPE", "QuorVane", text::kNotInDatabase, Icon::Question},
+        {"unknown reference", "", "NOPE", "QuorVane", QStringLiteral("Item not in database?"), Icon::Question},
         {"copy out on rental", "UPDATE INVENTORY SET AVAIL = 'Due: 1/6/26 6:00 PM' WHERE FILMID = 2", "V2", "item",
-         text::kNotAvailable, Icon::Warning},
-        {"copy sold", "UPDATE INVENTORY SET AVAIL = '**Sold**' WHERE FILMID = 2", "V2", "item", text::kNotAvailable,
+         QStringLiteral("Rental item is not available"), Icon::Warning},
+        {"copy sold", "UPDATE INVENTORY SET AVAIL = '**Sold**' WHERE FILMID = 2", "V2", "item", QStringLiteral("Rental item is not available"),
          Icon::Warning},
-        {"same copy in other letter case", "", "v1", "QuorVane", text::kAlreadySelected, Icon::Warning},
+        {"same copy in other letter case", "", "v1", "QuorVane", QStringLiteral("Item has already been selected?"), Icon::Warning},
         {"category deleted", "UPDATE INVENTORY SET CATID = 99 WHERE FILMID = 2", "V2", "QuorVane",
          QStringLiteral("Invalid rental category assigned to film item!"), Icon::Question},
         {"no category", "UPDATE INVENTORY SET CATID = NULL WHERE FILMID = 2", "V2", "QuorVane",
@@ -105,18 +105,18 @@ TEST_F(RentalDeskTest, QuestionsAndTheirAnswers)
         {"title rented before, No", [](test::RentalStore& s) {
              s.store.exec(QStringLiteral("INSERT INTO TRANS (TRANSID, SUBSID, TDATE, TRANSTYPE) VALUES (900, 7, '2025-06-01', 1)"));
              s.store.exec(QStringLiteral("INSERT INTO FILMLOG (TRANSID, FILMID, RETURNED) VALUES (900, 1, 1)"));
-         }, text::kRentedBefore, "Quorvane", Answer::No, false},
+         }, QStringLiteral("Customer has rented a movie with this title previously. Issue anyway?"), "Quorvane", Answer::No, false},
         {"another copy of the title rented before, Yes", [](test::RentalStore& s) {
              s.addItem(11, "V11", "ALIEN", 3);
              s.store.exec(QStringLiteral("INSERT INTO TRANS (TRANSID, SUBSID, TDATE, TRANSTYPE) VALUES (900, 7, '2025-06-01', 1)"));
              s.store.exec(QStringLiteral("INSERT INTO FILMLOG (TRANSID, FILMID, RETURNED) VALUES (900, 11, 1)"));
-         }, text::kRentedBefore, "Quorvane", Answer::Yes, true},
+         }, QStringLiteral("Customer has rented a movie with this title previously. Issue anyway?"), "Quorvane", Answer::Yes, true},
         {"damaged copy, Yes", [](test::RentalStore& s) {
              s.store.exec(QStringLiteral("UPDATE INVENTORY SET STATE = 3 WHERE FILMID = 1"));
-         }, text::kNotActive, "quorvane", Answer::Yes, true},
+         }, QStringLiteral("This rental item is not active. Do you want to continue?"), "quorvane", Answer::Yes, true},
         {"coming soon, No", [](test::RentalStore& s) {
              s.store.exec(QStringLiteral("UPDATE INVENTORY SET STATE = 2 WHERE FILMID = 1"));
-         }, text::kNotActive, "quorvane", Answer::No, false},
+         }, QStringLiteral("This rental item is not active. Do you want to continue?"), "quorvane", Answer::No, false},
         {"another member reserved it today, No", [](test::RentalStore& s) {
              s.store.exec(QStringLiteral("INSERT INTO RESERVATIONS (RESID, CUSTID, FILMID, RENTALDATE) VALUES (5, 8, 1, '2026-01-06')"));
          }, text::reservedByOther(QDate(2026, 1, 6)), "item", Answer::No, false},
@@ -180,7 +180,7 @@ TEST_F(RentalDeskTest, PrepaidRentalsAreCountedOnScreenAndNotStoredBeforeCheckou
     prompter.boxes.answer(Answer::Yes).answer(Answer::Yes);
     ASSERT_TRUE(add("V1"));
     ASSERT_TRUE(add("V2"));
-    EXPECT_EQ(prompter.boxes.texts(), QStringList({text::kUsePrepaid, text::kUsePrepaid}));
+    EXPECT_EQ(prompter.boxes.texts(), QStringList({QStringLiteral("You have prepaid rentals. Do you want to use it?"), QStringLiteral("You have prepaid rentals. Do you want to use it?")}));
     EXPECT_EQ(m_desk->basket().line(0).price, cur("0"));
     EXPECT_EQ(m_desk->basket().line(1).price, cur("0"));
     EXPECT_EQ(m_desk->prepaid().used, 2);

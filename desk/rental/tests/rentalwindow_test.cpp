@@ -5,6 +5,7 @@
 #include "desk/rental/rentalwindow.h"
 #include "desk/rental/tests/rentalfixture.h"
 #include "widgets/application.h"
+#include "pos/tests/recordingdevices.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -22,22 +23,9 @@ using test::cur;
 
 namespace {
 
-class Printer : public pos::ReceiptPrinter {
-public:
-    void print(const pos::Receipt&) override { ++printed; }
-    int printed = 0;
-};
-class Drawer : public pos::CashDrawer {
-public:
-    void open() override { ++opened; }
-    int opened = 0;
-};
-class Pole : public pos::PoleDisplay {
-public:
-    void show(const QString& l1, const QString& l2) override { shown.push_back({l1, l2}); }
-    void sendRaw(const QString&) override {}
-    std::vector<std::pair<QString, QString>> shown;
-};
+using Printer = test::RecordingPrinter;
+using Drawer = test::RecordingDrawer;
+using Pole = test::RecordingPole;
 
 class RentalWindowTest : public ::testing::Test, public test::RentalStore {
 protected:
