@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -386,7 +388,7 @@ Query& Query::exec()
         } catch (const Error& e) {
             if (!retryable(e, since, m_state->lockTimeoutSeconds, m_state->active && m_state->holdsLocks))
                 throw;
-            QThread::msleep(20);
+            pauseBeforeRetry();
         }
     }
 }
@@ -553,7 +555,7 @@ bool Query::next()
             if (m_impl->fetched > 0 ||
                 !retryable(e, m_impl->started, m_state->lockTimeoutSeconds, m_state->active && m_state->holdsLocks))
                 throw e;
-            QThread::msleep(20);
+            pauseBeforeRetry();
             execOnce();
             continue;
         }
@@ -904,7 +906,17 @@ qint64 monotonicMs()
     return clock.elapsed();
 }
 
-void pauseBeforeRetry() { QThread::msleep(20); }
+namespace {
+std::atomic<quint64> g_conflictsMet{0};
+} // namespace
+
+void pauseBeforeRetry()
+{
+    ++g_conflictsMet;
+    QThread::msleep(20);
+}
+
+quint64 conflictsMet() { return g_conflictsMet.load(); }
 qint64 currentKey(const Database& db, const QString& gen) { return generator(db, gen, 0); }
 
 QString nestedTransactionMessage()

@@ -128,6 +128,10 @@ private:
 int lockTimeoutSeconds(const Database& db);
 qint64 monotonicMs();
 void pauseBeforeRetry();
+// How many times, in this process, a statement or a posting met another
+// counter's row and paused before trying again (tests watch it to see a
+// counter wait for another).
+quint64 conflictsMet();
 
 // Executes a statement that takes no parameters and is not prepared
 // (DDL, PSQL trigger bodies). Throws db::Error.

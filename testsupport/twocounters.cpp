@@ -8,7 +8,7 @@
 namespace rk::test {
 
 SecondCounterRun::SecondCounterRun(const TestStore& store, const db::Connection& other, std::function<void()> posting)
-    : m_watcher(store.secondCounter())
+    : m_watcher(store.secondCounter()), m_conflictsBefore(db::conflictsMet())
 {
     db::Query id(other.database(), QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
     id.exec();
@@ -39,6 +39,11 @@ bool SecondCounterRun::waitsForTheFirst(int seconds)
     timer.start();
     int seenRunning = 0;
     while (!m_done && timer.elapsed() < seconds * 1000) {
+        // A write transaction does not sit in the engine's wait: it meets
+        // the held row, pauses and tries again. Two such pauses while the
+        // posting is not finished are the wait.
+        if (db::conflictsMet() >= m_conflictsBefore + 2 && !m_done)
+            return true;
         db::Query q(m_watcher->database(), sql);
         q.bind(QStringLiteral("a"), m_attachment);
         q.exec();

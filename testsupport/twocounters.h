@@ -31,7 +31,8 @@ public:
     SecondCounterRun& operator=(const SecondCounterRun&) = delete;
 
     // True once the second counter's statement has been seen running, twice
-    // in a row, while its posting is not finished; false when the posting
+    // in a row, or it has met the held row and paused twice (db::conflictsMet),
+    // while its posting is not finished; false when the posting
     // finished first (it did not wait) or after `seconds`.
     bool waitsForTheFirst(int seconds = 30);
     // Waits for the posting to end; rethrows what it threw.
@@ -40,6 +41,7 @@ public:
 private:
     std::unique_ptr<db::Connection> m_watcher;
     qint64 m_attachment = 0;
+    quint64 m_conflictsBefore = 0;
     std::atomic<bool> m_done{false};
     std::exception_ptr m_error;
     std::thread m_thread;
