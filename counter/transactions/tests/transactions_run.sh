@@ -49,7 +49,7 @@ wait_active "Reel Keeper"
 
 key alt+t; key t                               # Tools, Void Transaction
 wait_active "Select transaction"; typ "$t"; key Return
-sleep 0.5; shot 05-confirm; key Return         # Yes
+sleep 0.5; shot 05-confirm; key alt+y          # Yes (No is the default of a void)
 sleep 0.5; shot 06-voided
 back_to "Reel Keeper" voided
 stop_app
