@@ -49,7 +49,7 @@ wait_active "Reel Keeper"
 
 key alt+t; key t                               # Tools, Void Transaction
 wait_active "Select transaction"; typ "$t"; key Return
-shot 05-confirm; key Return                    # Yes
+shot 05-confirm; key alt+y                     # Yes (No is the default of a void)
 shot 06-voided
 back_to "Reel Keeper" voided
 stop_app
