@@ -55,6 +55,12 @@ answer_until() { # title
   done
   await "$1"
 }
+# After a scan the "Days" window or a question may come: the clerk waits
+# to see whether one does (a scan into the "Days" window would be lost).
+settle() { # title
+  for _ in $(seq 1 15); do focused_is "$1" || break; sleep 0.1; done
+  answer_until "$1"
+}
 # The main window has the keyboard again by itself after a posting.
 main_again() { await "Reel Keeper" 5; }
 
@@ -73,7 +79,7 @@ rent_scans() { # member refs...
   await "Rental"                                      # notices in the strip, no box
   for ref in "$@"; do
     scan "$ref"; scanned_refs+=("$member:$ref")
-    answer_until "Rental"
+    settle "Rental"
   done
 }
 # Checkout in cash: the payment as offered, the tendered amount typed.
@@ -124,6 +130,7 @@ shot 03-after-rental
 # The item search (F2) finds a copy typed with its check character.
 k F7; await " "; scan M1002; await "Rental"
 k F2; await "Select Item"
+k shift+Tab; k Home; k Tab                             # the field "Ref", back to the search
 t "100020$(check39 100020)"; k Return
 answer_until "Rental"
 scanned_refs+=("M1002:100020")
@@ -147,7 +154,7 @@ done
 begin "Return one copy"
 k F8; await "Return Item"
 scan "100001$(check39 100001)"
-answer_until "Return Item"
+settle "Return Item"
 shot 20-returned
 k Escape; main_again
 finish_task
@@ -159,7 +166,7 @@ begin "Return a late copy and take the fee"
 k F8; await "Return Item"
 scan "$late"
 sleep 0.5; shot 21-fine-question
-answer_until "Return Item"                             # "Item is N day(s) overdue. Apply fine?": Yes
+settle "Return Item"                             # "Item is N day(s) overdue. Apply fine?": Yes
 k Escape; main_again
 finish_task
 
@@ -191,7 +198,7 @@ k F11; await " "
 scan M1002
 await "Renew Rental"
 scan "100010$(check39 100010)"                         # the copy's row, extended
-await "Days"; k Return
+settle "Renew Rental"
 await "Renew Rental"; shot 23-renewal
 k alt+o; await "Payment"; k Return
 answer_until "Change Calculator"; t "50"; k Return
