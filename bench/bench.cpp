@@ -50,6 +50,7 @@
 #include "reports/revenue.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QFileInfo>
@@ -781,8 +782,9 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                   },
                                   [&](int) {
                                       memberWindow.reset();
+                                      ++changedMember;
                                       db::Query(db, QStringLiteral("UPDATE SUBSCRIBERS SET TEL = :t WHERE SUBSID = :s"))
-                                          .bind(QStringLiteral("t"), QStringLiteral("555 %1").arg(++changedMember))
+                                          .bind(QStringLiteral("t"), QStringLiteral("555 %1").arg(changedMember))
                                           .bind(QStringLiteral("s"), member(changedMember))
                                           .exec();
                                   }));
