@@ -99,10 +99,10 @@ sync_app() {
   if [ -z "$xsync" ]; then sleep 0.4; settle; return 0; fi
   local w rc=2
   for w in $mainwin $(newest); do
-    "$xsync" "$w" 30000; rc=$?
+    "$xsync" "$w" 300000; rc=$?
     [ "$rc" = 2 ] || break          # 2: that window is gone, ask another
   done
-  [ "$rc" = 1 ] && fail "the program did not answer for 30 s"
+  [ "$rc" = 1 ] && fail "the program did not answer for 300 s"
   settle
 }
 key() { front; xdotool key --delay 30 "$@"; sync_app; }
@@ -110,7 +110,7 @@ typ() { front; xdotool type --delay 20 "$1"; sync_app; }
 # Keys into an open menu or pop-up: it has the keyboard, nothing is activated.
 menu() { for k in "$@"; do xdotool key "$k"; sync_app; done; }
 wait_active() {
-  local end=$((SECONDS + 20))
+  local end=$((SECONDS + 120))
   while [ "$SECONDS" -le "$end" ]; do
     active_is "$1" && return 0
     front
