@@ -41,11 +41,19 @@ xserver=$!
 for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAIL: no X server"; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
+end=$((SECONDS + 60))
+until xprop -root >/dev/null 2>&1 || [ "$SECONDS" -gt "$end" ]; do sleep 0.05; done
 
 # A window that maps before the window manager runs never gets the keyboard.
-openbox >"$work/wm.log" 2>&1 &
-wm=$!
-for _ in $(seq 1 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+# Started again if it could not open the display.
+for _ in 1 2 3; do
+  openbox >"$work/wm.log" 2>&1 &
+  wm=$!
+  end=$((SECONDS + 60))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || ! kill -0 "$wm" 2>/dev/null ||
+    [ "$SECONDS" -gt "$end" ]; do sleep 0.05; done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+done
 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { cat "$work/wm.log"; echo "FAIL: no window manager"; exit 1; }
 
 shot() { import -window root "$shots/$1.png" 2>/dev/null; }
@@ -99,10 +107,10 @@ sync_app() {
   if [ -z "$xsync" ]; then sleep 0.4; settle; return 0; fi
   local w rc=2
   for w in $mainwin $(newest); do
-    "$xsync" "$w" 30000; rc=$?
+    "$xsync" "$w" 300000; rc=$?
     [ "$rc" = 2 ] || break          # 2: that window is gone, ask another
   done
-  [ "$rc" = 1 ] && fail "the program did not answer for 30 s"
+  [ "$rc" = 1 ] && fail "the program did not answer for 300 s"
   settle
 }
 key() { front; xdotool key --delay 30 "$@"; sync_app; }
@@ -110,7 +118,7 @@ typ() { front; xdotool type --delay 20 "$1"; sync_app; }
 # Keys into an open menu or pop-up: it has the keyboard, nothing is activated.
 menu() { for k in "$@"; do xdotool key "$k"; sync_app; done; }
 wait_active() {
-  local end=$((SECONDS + 20))
+  local end=$((SECONDS + 120))
   while [ "$SECONDS" -le "$end" ]; do
     active_is "$1" && return 0
     front

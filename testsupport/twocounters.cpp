@@ -32,7 +32,8 @@ SecondCounterRun::~SecondCounterRun()
 
 bool SecondCounterRun::waitsForTheFirst(int seconds)
 {
-    // Each query runs in a transaction of its own: a fresh monitoring snapshot.
+    // Each look in a transaction of its own: the monitoring tables are a
+    // snapshot taken once per transaction.
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :a "
                                        "AND MON$STATE = 1");
     QElapsedTimer timer;
@@ -44,10 +45,14 @@ bool SecondCounterRun::waitsForTheFirst(int seconds)
         // posting is not finished are the wait.
         if (db::conflictsMet() >= m_conflictsBefore + 2 && !m_done)
             return true;
-        db::Query q(m_watcher->database(), sql);
-        q.bind(QStringLiteral("a"), m_attachment);
-        q.exec();
-        const bool running = q.next() && q.value(0).toInt() > 0;
+        bool running = false;
+        {
+            db::Transaction look(m_watcher->database());
+            db::Query q(m_watcher->database(), sql);
+            q.bind(QStringLiteral("a"), m_attachment);
+            q.exec();
+            running = q.next() && q.value(0).toInt() > 0;
+        }
         seenRunning = running ? seenRunning + 1 : 0;
         if (seenRunning >= 2 && !m_done)
             return true;
