@@ -74,6 +74,10 @@ bool ReservationEntry::lookUpMember(ReservationDraft& d, const QString& typed)
     const QString id = typed.trimmed();
     if (id.isEmpty())
         return false;
+    if (id.size() > text::kReferenceLength) { // longer than any member ID can be
+        m_prompter.message(kCaptionSmallV, text::kNoMember, Icon::Warning);
+        return false;
+    }
     db::Query q(m_session.db, QStringLiteral("SELECT SUBSID FROM SUBSCRIBERS WHERE LOWER(ID) = LOWER(:id)"));
     q.bind(QStringLiteral("id"), id).exec();
     if (!q.next()) {
@@ -115,6 +119,10 @@ bool ReservationEntry::lookUpItem(ReservationDraft& d, const QString& typed)
     const QString ref = typed.trimmed();
     if (ref.isEmpty())
         return false;
+    if (ref.size() > text::kReferenceLength) { // longer than any reference can be
+        m_prompter.message(kCaptionSmallV, text::kNoItem, Icon::Warning);
+        return false;
+    }
     db::Query q(m_session.db,
                 QStringLiteral("SELECT FILMID, REF, TITLE, STATE FROM INVENTORY WHERE LOWER(REF) = LOWER(:ref)"));
     q.bind(QStringLiteral("ref"), ref);
