@@ -4,9 +4,13 @@
 #include "db/query.h"
 #include "db/upgrade.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QUuid>
 
 #include <archive.h>
@@ -86,7 +90,44 @@ QString restoringPictures(const QString& picturesDir) { return folderPath(pictur
 QString keptPictures(const QString& picturesDir) { return folderPath(picturesDir) + QStringLiteral(".before-restore"); }
 QString cancelledText() { return QStringLiteral("The restore was cancelled. Nothing was restored."); }
 
-ArchiveCheck inspectBackup(const QString& archivePath)
+namespace {
+
+QString tooLarge(const QString& archivePath, const QString& name)
+{
+    return QStringLiteral("The backup file %1 holds \"%2\", which is larger than a store's backup can hold. Nothing "
+                          "was restored.")
+        .arg(shown(archivePath), name);
+}
+
+QString tooCompressed(const QString& archivePath)
+{
+    return QStringLiteral("The backup file %1 would unpack to far more than a store's backup holds. Nothing was "
+                          "restored.")
+        .arg(shown(archivePath));
+}
+
+QString noSpace(const QString& archivePath, qint64 needed, const QString& folder)
+{
+    return QStringLiteral("The backup file %1 needs %2 MB of free space in %3. Nothing was restored.")
+        .arg(shown(archivePath))
+        .arg((needed + (1 << 20) - 1) >> 20)
+        .arg(shown(folder));
+}
+
+// The bytes a restore may write beside the store: what the disk has free,
+// less what it must keep.
+qint64 writableBytes(const QString& storePath, const RestoreLimits& limits)
+{
+    QStorageInfo disk(QFileInfo(storePath).absolutePath());
+    disk.refresh();
+    if (!disk.isValid())
+        return 0;
+    return qMax<qint64>(0, disk.bytesAvailable() - limits.keepFree);
+}
+
+} // namespace
+
+ArchiveCheck inspectBackup(const QString& archivePath, const RestoreLimits& limits, const QString& storePath)
 {
     ArchiveCheck check;
     Reader a = openArchive(archivePath);
@@ -94,6 +135,7 @@ ArchiveCheck inspectBackup(const QString& archivePath)
         check.refusal = notABackup(archivePath);
         return check;
     }
+    const qint64 archiveBytes = QFileInfo(archivePath).size();
     for (;;) {
         archive_entry* e = nullptr;
         const int r = archive_read_next_header(a.get(), &e);
@@ -106,6 +148,7 @@ ArchiveCheck inspectBackup(const QString& archivePath)
         const QString name = entryName(e);
         const auto type = archive_entry_filetype(e);
         const bool plainFile = type == AE_IFREG && !archive_entry_hardlink(e) && !archive_entry_symlink(e);
+        const qint64 size = archive_entry_size_is_set(e) ? archive_entry_size(e) : -1;
         if (name.contains(QLatin1Char('\\')) || name.isEmpty()) {
             // Stays refused below.
         } else if (type == AE_IFDIR && (name == kPicturesEntry || name + QLatin1Char('/') == kPicturesEntry)) {
@@ -117,22 +160,44 @@ ArchiveCheck inspectBackup(const QString& archivePath)
                                     .arg(shown(archivePath));
                 return check;
             }
+            if (size > limits.maxDatabaseBytes) {
+                check.refusal = tooLarge(archivePath, name);
+                return check;
+            }
             check.databaseEntry = name;
-            check.totalSize += archive_entry_size(e);
+            check.totalSize += qMax<qint64>(size, 0);
             continue;
         } else if (plainFile && isPictureName(name)) {
+            if (size > limits.maxPictureBytes) {
+                check.refusal = tooLarge(archivePath, name);
+                return check;
+            }
+            if (check.pictures.size() >= limits.maxPictures) {
+                check.refusal = QStringLiteral("The backup file %1 holds more pictures than a store's backup can "
+                                               "hold. Nothing was restored.")
+                                    .arg(shown(archivePath));
+                return check;
+            }
             check.pictures << name;
-            check.totalSize += archive_entry_size(e);
+            check.totalSize += qMax<qint64>(size, 0);
             continue;
         }
         check.refusal = QStringLiteral("The backup file %1 holds \"%2\", which is not part of a store's backup. "
                                        "Nothing was restored.")
-                            .arg(shown(archivePath), name);
+                            .arg(shown(archivePath), name.left(200));
         return check;
     }
-    if (check.databaseEntry.isEmpty())
+    if (check.databaseEntry.isEmpty()) {
         check.refusal =
             QStringLiteral("The backup file %1 holds no store database. Nothing was restored.").arg(shown(archivePath));
+        return check;
+    }
+    if (check.totalSize / limits.maxRatio > archiveBytes) {
+        check.refusal = tooCompressed(archivePath);
+        return check;
+    }
+    if (!storePath.isEmpty() && check.totalSize > writableBytes(storePath, limits))
+        check.refusal = noSpace(archivePath, check.totalSize + limits.keepFree, QFileInfo(storePath).absolutePath());
     return check;
 }
 
@@ -144,9 +209,26 @@ void discardPrepared(const QString& storePath, const QString& picturesDir)
 
 namespace {
 
+// A picture file of a sane size, in a format the member window shows.
+bool isSanePicture(const QString& path, const RestoreLimits& limits)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format().toLower();
+    static const QList<QByteArray> formats = {"bmp", "jpeg", "jpg", "png", "gif"};
+    if (!formats.contains(format))
+        return false;
+    const QSize size = reader.size();
+    return size.isValid() && !size.isEmpty() && size.width() <= limits.maxPictureSide &&
+           size.height() <= limits.maxPictureSide;
+}
+
 // Extracts the checked entries to the temporary names. Returns a refusal.
+// The sizes the table of contents declared are held to while writing: an
+// entry that grows beyond its own, its kind's limit or what the disk and
+// the archive's ratio allow is refused at once.
 QString extract(const QString& archivePath, const ArchiveCheck& check, const QString& storePath,
-                const QString& picturesDir, const Progress& progress)
+                const QString& picturesDir, const Progress& progress, const RestoreLimits& limits)
 {
     Reader a = openArchive(archivePath);
     if (!a)
@@ -155,6 +237,8 @@ QString extract(const QString& archivePath, const ArchiveCheck& check, const QSt
     if (!check.pictures.isEmpty() && !QDir().mkpath(picturesTarget))
         return QStringLiteral("The folder %1 cannot be created. Nothing was restored.").arg(shown(picturesTarget));
     const qint64 total = qMax<qint64>(check.totalSize, 1);
+    const qint64 ratioBudget = QFileInfo(archivePath).size() * limits.maxRatio;
+    const qint64 diskBudget = writableBytes(storePath, limits);
     qint64 done = 0;
     int last = -1;
     for (;;) {
@@ -175,10 +259,14 @@ QString extract(const QString& archivePath, const ArchiveCheck& check, const QSt
         } else {
             continue; // the pictures folder's own entry
         }
+        qint64 entryLimit = database ? limits.maxDatabaseBytes : limits.maxPictureBytes;
+        if (archive_entry_size_is_set(e))
+            entryLimit = qMin(entryLimit, archive_entry_size(e));
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return QStringLiteral("%1 cannot be written: %2. Nothing was restored.").arg(shown(target), out.errorString());
         bool first = true;
+        qint64 written = 0;
         for (;;) {
             char buffer[1 << 16];
             const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
@@ -190,9 +278,16 @@ QString extract(const QString& archivePath, const ArchiveCheck& check, const QSt
                 return QStringLiteral("The backup file %1 does not hold a store database. Nothing was restored.")
                     .arg(shown(archivePath));
             first = false;
+            written += n;
+            done += n;
+            if (written > entryLimit)
+                return tooLarge(archivePath, name);
+            if (done > ratioBudget)
+                return tooCompressed(archivePath);
+            if (done > diskBudget)
+                return noSpace(archivePath, done + limits.keepFree, QFileInfo(storePath).absolutePath());
             if (out.write(buffer, n) != n)
                 return QStringLiteral("%1 cannot be written: %2. Nothing was restored.").arg(shown(target), out.errorString());
-            done += n;
             const int percent = int(qMin<qint64>(90, done * 90 / total));
             if (percent != last) {
                 last = percent;
@@ -205,34 +300,104 @@ QString extract(const QString& archivePath, const ArchiveCheck& check, const QSt
                 .arg(shown(archivePath));
         if (!out.flush())
             return QStringLiteral("%1 cannot be written: %2. Nothing was restored.").arg(shown(target), out.errorString());
+        out.close();
+        if (!database && !isSanePicture(target, limits))
+            return QStringLiteral("The backup file %1 holds \"%2\", which is not a picture of a sane size. Nothing "
+                                  "was restored.")
+                .arg(shown(archivePath), name.left(200));
     }
     return QString();
 }
 
-// The engine's validation, then the store opened and brought up to date.
-QString validate(const QString& archivePath, const QString& file)
+// The key trigger every table of a store has: "AS BEGIN IF (NEW.X IS NULL)
+// THEN NEW.X = GEN_ID(G, 1); END", in any spacing and letter case.
+bool isKeyTrigger(const QString& source)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*AS\s+BEGIN\s+IF\s*\(\s*NEW\.(\w+)\s+IS\s+NULL\s*\)\s*THEN\s+NEW\.(\w+)\s*=\s*)"
+                       R"(GEN_ID\s*\(\s*\w+\s*,\s*1\s*\)\s*;\s*END\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = pattern.match(source);
+    return m.hasMatch() && m.captured(1).compare(m.captured(2), Qt::CaseInsensitive) == 0;
+}
+
+// What in the database could act beyond it, named ("the trigger X"); empty
+// when nothing does. A store of this program has key triggers only.
+QString reachingOutside(const db::Database& c)
+{
+    struct Probe {
+        const char* sql;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {"SELECT FIRST 1 TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+         "the procedure %1"},
+        {"SELECT FIRST 1 TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+         "the function %1"},
+        {"SELECT FIRST 1 TRIM(RDB$PACKAGE_NAME) FROM RDB$PACKAGES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+         "the package %1"},
+        {"SELECT FIRST 1 TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$EXTERNAL_FILE IS NOT NULL",
+         "the external table %1"},
+    };
+    for (const Probe& p : probes) {
+        db::Query q(c, QString::fromLatin1(p.sql));
+        q.exec();
+        if (q.next())
+            return QString::fromLatin1(p.what).arg(q.text(0));
+    }
+    // Every trigger but the engine's own and those of check constraints:
+    // database and DDL triggers (types from 8192) never, table triggers
+    // only before insert (type 1) and only as key triggers.
+    db::Query q(c, QStringLiteral("SELECT TRIM(T.RDB$TRIGGER_NAME), T.RDB$TRIGGER_TYPE, T.RDB$TRIGGER_SOURCE, "
+                                  "T.RDB$RELATION_NAME FROM RDB$TRIGGERS T WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) <> 1 "
+                                  "AND NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS C "
+                                  "WHERE C.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME)"));
+    q.exec();
+    while (q.next()) {
+        const bool onTable = !q.value(3).isNull() && !q.text(3).trimmed().isEmpty();
+        if (!onTable || q.value(1).toLongLong() != 1 || !isKeyTrigger(q.text(2)))
+            return QStringLiteral("the trigger %1").arg(q.text(0));
+    }
+    return QString();
+}
+
+} // namespace
+
+QString validateRestoredStore(const db::ConnectionParams& given, const QString& archivePath)
 {
     const QString damaged =
         QStringLiteral("The store in the backup file %1 is damaged. Nothing was restored.").arg(shown(archivePath));
+    const QString foreign =
+        QStringLiteral("The backup file %1 does not hold a store of this program. Nothing was restored.")
+            .arg(shown(archivePath));
+    db::ConnectionParams p = given;
+    p.untrusted = true;
     try {
-        const QStringList problems = db::validateDatabaseFile(file);
-        if (!problems.isEmpty())
-            return damaged + QStringLiteral("\n\n") + problems.join(QLatin1Char('\n'));
-        db::ConnectionParams p;
-        p.databasePath = file;
+        // What it holds is looked at before anything else opens it: the
+        // engine's validation attaches as any connection does.
         db::Connection c(QStringLiteral("restore-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         c.open(p);
-        // A store of this program, of any age, has at least these tables.
-        const QString foreign =
-            QStringLiteral("The backup file %1 does not hold a store of this program. Nothing was restored.")
-                .arg(shown(archivePath));
         {
+            // A store of this program, of any age, has at least these tables.
             db::Query q(c.database(), QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
                                                      "('SUBSCRIBERS', 'INVENTORY', 'TRANS', 'FILMLOG', 'WORKERS')"));
             q.exec();
             if (!q.next() || q.value(0).toInt() != 5)
                 return foreign;
         }
+        const QString outside = reachingOutside(c.database());
+        if (!outside.isEmpty())
+            return QStringLiteral("The store in the backup file %1 holds %2, which a store of this program does not "
+                                  "have. Nothing was restored.")
+                .arg(shown(archivePath), outside);
+        c.close();
+
+        if (p.host.isEmpty()) {
+            const QStringList problems = db::validateDatabaseFile(p.databasePath, p);
+            if (!problems.isEmpty())
+                return damaged + QStringLiteral("\n\n") + problems.join(QLatin1Char('\n'));
+        }
+        c.open(p);
         if (db::upgradeSchema(c.database()) == db::UpgradeResult::TablesUnreadable)
             return foreign;
         c.close();
@@ -242,16 +407,25 @@ QString validate(const QString& archivePath, const QString& file)
     return QString();
 }
 
+namespace {
+
+QString validate(const QString& archivePath, const QString& file)
+{
+    db::ConnectionParams p;
+    p.databasePath = file;
+    return validateRestoredStore(p, archivePath);
+}
+
 } // namespace
 
 QString prepareRestore(const QString& archivePath, const QString& storePath, const QString& picturesDir,
-                       const Progress& progress)
+                       const Progress& progress, const RestoreLimits& limits)
 {
-    const ArchiveCheck check = inspectBackup(archivePath);
+    const ArchiveCheck check = inspectBackup(archivePath, limits, storePath);
     if (!check.ok())
         return check.refusal;
     discardPrepared(storePath, picturesDir);
-    QString refusal = extract(archivePath, check, storePath, picturesDir, progress);
+    QString refusal = extract(archivePath, check, storePath, picturesDir, progress, limits);
     if (refusal.isEmpty())
         refusal = validate(archivePath, restoringName(storePath));
     if (refusal.isEmpty() && progress && !progress(100))
@@ -298,12 +472,14 @@ void swapBack(const QString& storePath, const QString& picturesDir)
         QFile::remove(restoringName(storePath));
         renamePath(storePath, restoringName(storePath));
         renamePath(kept, storePath);
+        QFile::remove(restoringName(storePath));
     }
     const QString pictures = folderPath(picturesDir);
     if (QFileInfo::exists(keptPictures(picturesDir))) {
         QDir(restoringPictures(picturesDir)).removeRecursively();
         renamePath(pictures, restoringPictures(picturesDir));
         renamePath(keptPictures(picturesDir), pictures);
+        QDir(restoringPictures(picturesDir)).removeRecursively();
     }
 }
 

@@ -15,16 +15,33 @@ QString withYearDigits(const QString& format, int digits)
     return f;
 }
 
+std::optional<QDate> inRange(const QDate& d)
+{
+    if (!d.isValid() || d < kEarliestTypedDate || d > kLatestTypedDate)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> readDate(const QString& t, const QDate& today, const QLocale& locale);
+
 } // namespace
 
 std::optional<QDate> readTypedDate(const QString& text, const QDate& today, const QLocale& locale)
 {
-    const QString t = text.trimmed();
+    return inRange(readDate(text.trimmed(), today, locale).value_or(QDate()));
+}
+
+namespace {
+
+std::optional<QDate> readDate(const QString& t, const QDate& today, const QLocale& locale)
+{
     if (t.isEmpty())
         return std::nullopt;
-    const QDate iso = QDate::fromString(t, Qt::ISODate);
-    if (iso.isValid())
-        return iso;
+    // Qt's ISO reading passes over what follows the date ("2025-01-01x",
+    // "2025-01-01T99:99"): the text must be the date alone.
+    static const QRegularExpression isoForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (isoForm.match(t).hasMatch())
+        return QDate::fromString(t, Qt::ISODate);
     const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     const QDate four = locale.toDate(t, withYearDigits(shortFormat, 4));
     if (four.isValid() && four.year() >= 1000)
@@ -44,9 +61,18 @@ std::optional<QDate> readTypedDate(const QString& text, const QDate& today, cons
     return moved.isValid() ? std::optional<QDate>(moved) : std::nullopt;
 }
 
+} // namespace
+
 QString typedDateForms(const QLocale& locale)
 {
     return withYearDigits(locale.dateFormat(QLocale::ShortFormat), 4) + QStringLiteral(" or yyyy-MM-dd");
+}
+
+QString typedDateRange(const QLocale& locale)
+{
+    const QString format = withYearDigits(locale.dateFormat(QLocale::ShortFormat), 4);
+    return QStringLiteral("from %1 to %2")
+        .arg(locale.toString(kEarliestTypedDate, format), locale.toString(kLatestTypedDate, format));
 }
 
 QString dateTimeText(const QDateTime& moment, const QLocale& locale)

@@ -290,6 +290,8 @@ Connection::~Connection() { close(); }
 
 namespace {
 
+constexpr const char* kEmbeddedProviders = "Providers = Engine12";
+
 Firebird::IAttachment* attach(const ConnectionParams& p, const QString& charset)
 {
     Status st;
@@ -303,6 +305,13 @@ Firebird::IAttachment* attach(const ConnectionParams& p, const QString& charset)
         dpb->insertInt(&st, isc_dpb_force_write, 0);
     else if (p.forcedWritesOn)
         dpb->insertInt(&st, isc_dpb_force_write, 1);
+    if (p.untrusted)
+        dpb->insertInt(&st, isc_dpb_no_db_triggers, 1);
+    // An embedded store is served by the engine in this process alone: its
+    // attachment reaches no server, whatever the engine's configuration
+    // allows for stores kept on one.
+    if (p.host.isEmpty())
+        dpb->insertString(&st, isc_dpb_config, kEmbeddedProviders);
     QString target = p.databasePath;
     if (!p.host.isEmpty())
         target = (p.port > 0 ? QStringLiteral("%1/%2").arg(p.host).arg(p.port) : p.host) + QLatin1Char(':') +

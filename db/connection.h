@@ -32,6 +32,9 @@ struct ConnectionParams {
     bool forcedWritesOff = false;
     // Sets them on again for good (a new store filled with them off).
     bool forcedWritesOn = false;
+    // A database from outside (a backup being restored): its database
+    // triggers (ON CONNECT, ...) stay off for this attachment.
+    bool untrusted = false;
 };
 
 // The text encoding of a connection.

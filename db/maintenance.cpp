@@ -89,6 +89,8 @@ QStringList validateDatabaseFile(const QString& path, const ConnectionParams& pa
     st.check();
     spb->insertString(&st, isc_spb_user_name, params.user.toUtf8().constData());
     spb->insertString(&st, isc_spb_password, params.password.toUtf8().constData());
+    // The file may come from outside: the engine in this process alone serves it.
+    spb->insertString(&st, isc_spb_config, "Providers = Engine12");
     Firebird::IProvider* provider = detail::master()->getDispatcher();
     Firebird::IService* service =
         provider->attachServiceManager(&st, "service_mgr", spb->getBufferLength(&st), spb->getBuffer(&st));

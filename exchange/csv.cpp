@@ -4,10 +4,39 @@
 
 namespace rk::exchange {
 
-QString decodeText(const QByteArray& bytes, int* binaryLine)
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `i` of two or more bytes,
+// or 0 when none starts there.
+int utf8SequenceAt(QByteArrayView b, qsizetype i)
+{
+    const auto byte = [&](qsizetype k) { return k < b.size() ? quint8(b[k]) : 0; };
+    const quint8 lead = byte(i);
+    const auto cont = [&](qsizetype k, quint8 lo = 0x80, quint8 hi = 0xBF) {
+        const quint8 c = byte(k);
+        return c >= lo && c <= hi;
+    };
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return cont(i + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const quint8 lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
+        return cont(i + 1, lo, hi) && cont(i + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const quint8 lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString decodeText(const QByteArray& bytes, int* binaryLine, int* mixedLine)
 {
     if (binaryLine)
         *binaryLine = 0;
+    if (mixedLine)
+        *mixedLine = 0;
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0) {
         if (binaryLine)
@@ -21,6 +50,30 @@ QString decodeText(const QByteArray& bytes, int* binaryLine)
     QString text = utf8.decode(body);
     if (!utf8.hasError())
         return text;
+    if (mixedLine) {
+        // Some UTF-8 and some other bytes: the line of the first of those.
+        bool someUtf8 = false;
+        qsizetype firstBad = -1;
+        for (qsizetype i = 0; i < body.size();) {
+            if (quint8(body[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const int n = utf8SequenceAt(body, i);
+            if (n > 0) {
+                someUtf8 = true;
+                i += n;
+            } else {
+                if (firstBad < 0)
+                    firstBad = i;
+                ++i;
+            }
+        }
+        if (someUtf8 && firstBad >= 0) {
+            *mixedLine = int(body.first(firstBad).count('\n')) + 1;
+            return {};
+        }
+    }
     QStringDecoder ansi("windows-1252");
     if (ansi.isValid())
         return ansi.decode(body);

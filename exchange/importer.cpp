@@ -1,9 +1,12 @@
 #include "exchange/importer.h"
 
 #include "common/codes.h"
+#include "common/dates.h"
 #include "db/query.h"
+#include "money/reader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -31,10 +34,16 @@ QString checkImportDetails(const QString& fieldCountText, DataType type, bool ca
 CsvFile readImportText(const QByteArray& bytes, QChar separator, int fieldCount)
 {
     CsvFile file;
-    int binaryLine = 0;
-    const QString text = decodeText(bytes, &binaryLine);
+    int binaryLine = 0, mixedLine = 0;
+    const QString text = decodeText(bytes, &binaryLine, &mixedLine);
     if (binaryLine > 0) {
         file.error = QStringLiteral("Line %1 holds a NUL byte: this is not a text file.").arg(binaryLine);
+        return file;
+    }
+    if (mixedLine > 0) {
+        file.error = QStringLiteral("Line %1 holds a character that is not UTF-8, while the rest of the file is "
+                                    "UTF-8 text. Save the file as UTF-8 (CSV UTF-8) and import it again.")
+                         .arg(mixedLine);
         return file;
     }
     int unclosed = 0;
@@ -115,6 +124,34 @@ QString fieldName(int fileField, const ColumnSpec& column)
     return QStringLiteral("field %1 (%2)").arg(fileField + 1).arg(column.name);
 }
 
+// A value as a refusal quotes it: at most a short piece of it.
+QString quoted(const QString& piece)
+{
+    constexpr int kShown = 40;
+    QString shown = piece.left(kShown);
+    if (!shown.isEmpty() && shown.back().isHighSurrogate())
+        shown.chop(1);
+    return QLatin1Char('"') + shown + (shown.size() < piece.size() ? QStringLiteral("...\"") : QStringLiteral("\""));
+}
+
+// The characters of a text as the store counts them (a character beyond
+// the basic plane is one, not two).
+int characters(const QString& text)
+{
+    int n = 0;
+    for (const QChar c : text)
+        n += c.isLowSurrogate() ? 0 : 1;
+    return n;
+}
+
+[[noreturn]] void refuse(int line, int fileField, const ColumnSpec& column, const QString& piece, const QString& why)
+{
+    throw Refusal(QStringLiteral("Line %1, %2: %3 %4")
+                      .arg(line)
+                      .arg(fieldName(fileField, column), quoted(piece), why)
+                      .toStdString());
+}
+
 // The character lengths of the table's columns, as the store declares them.
 QHash<QString, int> columnLengths(const db::Database& db, const QString& table)
 {
@@ -134,30 +171,42 @@ db::BoundValue convert(const QString& piece, const ColumnSpec& column, int maxLe
     const QString trimmed = piece.trimmed();
     switch (column.kind) {
     case ColumnKind::Integer: {
+        if (trimmed.isEmpty())
+            return qint64(0);
+        static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+        if (!wholeNumber.match(trimmed).hasMatch())
+            refuse(line, fileField, column, piece, QStringLiteral("is not a whole number."));
         bool ok = false;
-        const int v = trimmed.toInt(&ok);
-        return qint64(ok ? v : 0);
+        const qlonglong v = trimmed.toLongLong(&ok);
+        if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+            refuse(line, fileField, column, piece, QStringLiteral("is out of range."));
+        return qint64(v);
     }
     case ColumnKind::MoneyOrNull:
         if (trimmed.isEmpty())
             return std::monostate{};
         [[fallthrough]];
-    case ColumnKind::Money:
-        try {
-            return trimmed.isEmpty() ? money::Currency() : money::Currency::fromDecimalText(trimmed);
-        } catch (const std::exception&) {
+    case ColumnKind::Money: {
+        if (trimmed.isEmpty())
             return money::Currency();
-        }
+        // The form the export writes: digits with "." as decimal point.
+        const money::AmountReading amount = money::readAmount(trimmed, QLocale::c());
+        if (amount.problem == money::AmountReading::Problem::OutOfRange)
+            refuse(line, fileField, column, piece, QStringLiteral("is out of range."));
+        if (!amount.ok())
+            refuse(line, fileField, column, piece, QStringLiteral("is not an amount (digits with a decimal point)."));
+        return *amount.value;
+    }
     case ColumnKind::SmallInt: {
         if (trimmed.isEmpty())
             return std::monostate{};
+        static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]+$"));
+        if (!wholeNumber.match(trimmed).hasMatch())
+            refuse(line, fileField, column, piece, QStringLiteral("is not a whole number."));
         bool ok = false;
-        const int v = trimmed.toInt(&ok);
+        const qlonglong v = trimmed.toLongLong(&ok);
         if (!ok || v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max())
-            throw Refusal(QStringLiteral("Line %1, %2: \"%3\" is not a whole number.")
-                              .arg(line)
-                              .arg(fieldName(fileField, column), piece)
-                              .toStdString());
+            refuse(line, fileField, column, piece, QStringLiteral("is out of range."));
         return qint64(v);
     }
     case ColumnKind::Date: {
@@ -165,10 +214,11 @@ db::BoundValue convert(const QString& piece, const ColumnSpec& column, int maxLe
             return std::monostate{};
         const QDate d = QDate::fromString(trimmed, dateFormat);
         if (!d.isValid())
-            throw Refusal(QStringLiteral("Line %1, %2: \"%3\" is not a date in the format %4.")
-                              .arg(line)
-                              .arg(fieldName(fileField, column), piece, dateFormat)
-                              .toStdString());
+            refuse(line, fileField, column, piece, QStringLiteral("is not a date in the format %1.").arg(dateFormat));
+        if (d < rk::kEarliestTypedDate || d > rk::kLatestTypedDate)
+            refuse(line, fileField, column, piece,
+                   QStringLiteral("is out of range (from %1 to %2).")
+                       .arg(rk::kEarliestTypedDate.toString(dateFormat), rk::kLatestTypedDate.toString(dateFormat)));
         return d;
     }
     case ColumnKind::Text:
@@ -176,11 +226,11 @@ db::BoundValue convert(const QString& piece, const ColumnSpec& column, int maxLe
     }
     if (piece.isEmpty())
         return std::monostate{};
-    if (maxLength > 0 && piece.size() > maxLength)
+    if (maxLength > 0 && characters(piece) > maxLength)
         throw Refusal(QStringLiteral("Line %1, %2: the text has %3 characters; the column holds %4.")
                           .arg(line)
                           .arg(fieldName(fileField, column))
-                          .arg(piece.size())
+                          .arg(characters(piece))
                           .arg(maxLength)
                           .toStdString());
     return piece;

@@ -59,7 +59,9 @@ OptionsForm OptionsEditor::load(const QStringList& installedPrinters) const
     f.passwordChecking = s.passwordChecking;
     f.currencySymbol = s.currencySymbol;
     f.defaultDuration = s.defaultDurationIndex;
-    f.feedLinesText = QString::number(s.bottomFeedLines);
+    // A stored count outside the range (an older store's) shows as 0: the
+    // field has no visible box to mend it in.
+    f.feedLinesText = QString::number(s.bottomFeedLines < 0 || s.bottomFeedLines > 20 ? 0 : s.bottomFeedLines);
     f.controlBefore = s.controlBefore;
     f.controlAfter = s.controlAfter;
     f.closing = ClosingDays::load(m_session.db);
@@ -89,8 +91,8 @@ bool OptionsEditor::accept(OptionsForm& f, rk::Prompter& prompter, Box* refused)
     }
     const auto feed = rk::pos::readFeedLines(f.feedLinesText);
     if (!feed) {
-        prompter.message(rk::kCaptionSmallV, QStringLiteral("Invalid value in the bottom feed lines field!"),
-                         rk::Icon::Warning);
+        prompter.detailedMessage(rk::kCaptionSmallV, QStringLiteral("Invalid value in the bottom feed lines field!"),
+                                 rk::pos::kFeedLinesRange, rk::Icon::Warning);
         return refuse(Box::FeedLines);
     }
 

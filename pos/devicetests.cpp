@@ -13,9 +13,9 @@ std::optional<int> readFeedLines(const QString& text)
 {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
-    if (!ok)
+    if (!ok || n < 0 || n > 20)
         return std::nullopt;
-    return (n < 0 || n > 20) ? 0 : n;
+    return n;
 }
 
 // A sample rental whose figures add up (1.50 + 0.05 + 0.10 = 1.65, paid
@@ -55,8 +55,8 @@ bool testReceiptPrinter(ReceiptPage& page, Settings& live, ReceiptPrinter& print
     }
     const std::optional<int> feed = readFeedLines(page.feedLinesText);
     if (!feed) {
-        prompter.message(kCaptionSmallV, QStringLiteral("Invalid value in the bottom feed lines field!"),
-                         Icon::Warning);
+        prompter.detailedMessage(kCaptionSmallV, QStringLiteral("Invalid value in the bottom feed lines field!"),
+                                 kFeedLinesRange, Icon::Warning);
         return false;
     }
     page.feedLinesText = QString::number(*feed);

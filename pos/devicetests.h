@@ -17,9 +17,11 @@ struct Settings;
 
 namespace rk::pos {
 
-// Bottom feed lines, 0 to 20; anything outside is taken as 0; nullopt for
-// text that is not a number.
+// Bottom feed lines, a whole number from 0 to 20 (blanks around it
+// aside); nullopt for anything else.
 std::optional<int> readFeedLines(const QString& text);
+// The detail of the refusal: the range the field takes.
+inline const QString kFeedLinesRange = QStringLiteral("Type a whole number from 0 to 20.");
 
 // The receipt printer page as the dialog shows it.
 struct ReceiptPage {

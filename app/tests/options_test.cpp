@@ -106,11 +106,19 @@ TEST_F(OptionsFixture, FeedLines)
     EXPECT_FALSE(accept(bad));
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Invalid tax rate!")});
 
+    // A count outside 0..20 is refused with the range, not stored as 0.
     struct Case { const char* text; int stored; };
-    for (const Case& c : {Case{"25", 0}, Case{"-3", 0}, Case{"20", 20}, Case{"7", 7}}) {
+    for (const Case& c : {Case{"21", -1}, Case{"25", -1}, Case{"-1", -1}, Case{"3x", -1}, Case{"20", 20},
+                          Case{" 0 ", 0}, Case{"7", 7}}) {
         prompter.clear();
         rk::options::OptionsForm f = form();
         f.feedLinesText = QString::fromLatin1(c.text);
+        if (c.stored < 0) {
+            EXPECT_FALSE(accept(f)) << c.text;
+            ASSERT_EQ(prompter.prompts().size(), 1) << c.text;
+            EXPECT_EQ(prompter.last().detail, QStringLiteral("Type a whole number from 0 to 20.")) << c.text;
+            continue;
+        }
         ASSERT_TRUE(accept(f));
         EXPECT_TRUE(prompter.prompts().isEmpty());
         EXPECT_EQ(setupInt(4).toInt(), c.stored) << c.text;

@@ -23,7 +23,7 @@ bool readDateBox(const QString& text, QDate& out, rk::Prompter& prompter, const 
     const std::optional<QDate> d = rk::readTypedDate(t, today);
     if (!d) {
         prompter.detailedMessage(rk::kCaptionSmallV, QStringLiteral("'%1' is not a valid date").arg(t),
-                                 QStringLiteral("Type it as %1.").arg(rk::typedDateForms()), rk::Icon::Warning);
+                                 QStringLiteral("Type it as %1, %2.").arg(rk::typedDateForms(), rk::typedDateRange()), rk::Icon::Warning);
         return false;
     }
     out = *d;

@@ -70,6 +70,30 @@ bool ItemEditor::checkReference(rk::Prompter& prompter)
         refuse(prompter, QStringLiteral("The 'reference' field is blank"));
         return false;
     }
+    // Every text within its column (a reference made longer than the box
+    // allows, by a copy's suffix or a caller, is refused here, not by the
+    // engine).
+    struct Field {
+        const char* name;
+        const QString& text;
+        int max;
+    };
+    const Field fields[] = {
+        {"reference", m_item.ref, itemsize::kRef},        {"title", m_item.title, itemsize::kTitle},
+        {"genre", m_item.genre, itemsize::kGenre},        {"rating", m_item.rating, itemsize::kRating},
+        {"director", m_item.director, itemsize::kDirector}, {"comment", m_item.comment, itemsize::kComment},
+        {"location", m_item.location, itemsize::kLocation}, {"actors", m_item.actors, itemsize::kActors},
+        {"Dat1", m_item.dat1, itemsize::kDat},            {"Dat2", m_item.dat2, itemsize::kDat},
+        {"Dat3", m_item.dat3, itemsize::kDat},
+    };
+    for (const Field& f : fields) {
+        if (f.text.size() > f.max) {
+            refuse(prompter, QStringLiteral("The '%1' field holds at most %2 characters")
+                                 .arg(QLatin1String(f.name))
+                                 .arg(f.max));
+            return false;
+        }
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "catalogue/items/referencepicker.h"
 
+#include "catalogue/items/item.h"
 #include "catalogue/items/itempick.h"
 #include "catalogue/items/itemsearchdialog.h"
 #include "widgets/widgetprompter.h"
@@ -19,6 +20,7 @@ ReferencePicker::ReferencePicker(Lookup lookup, Search search, QWidget* parent)
     setWindowTitle(QStringLiteral("Reference #"));
     auto* label = new QLabel(QStringLiteral("Type or barcode scan the items reference number"), this);
     m_reference = new QLineEdit(this);
+    m_reference->setMaxLength(itemsize::kRef);
     m_search = new QPushButton(QStringLiteral("Search (F2)..."), this);
     m_ok = new QPushButton(QStringLiteral("Ok"), this);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);

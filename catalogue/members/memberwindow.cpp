@@ -282,7 +282,7 @@ bool MemberWindow::readDates(Member& m)
         if (!d) {
             m_prompter.detailedMessage(rk::kCaptionSmallV,
                                        QStringLiteral("'%1' is not a valid date!").arg(f.edit->text().trimmed()),
-                                       QStringLiteral("Type it as %1.").arg(rk::typedDateForms()), rk::Icon::Warning);
+                                       QStringLiteral("Type it as %1, %2.").arg(rk::typedDateForms(), rk::typedDateRange()), rk::Icon::Warning);
             f.edit->setFocus();
             f.edit->selectAll();
             return false;

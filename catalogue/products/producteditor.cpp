@@ -41,6 +41,23 @@ bool ProductEditor::validate(rk::Prompter& prompter)
         return refuse(QStringLiteral("The 'name' field is blank"));
     if (!m_product.stockLevel)
         return refuse(QStringLiteral("Current Stock level field cannot be blank"), rk::Icon::Warning);
+    // Every text within its column, before the reference is looked up.
+    struct Field {
+        const char* name;
+        const QString& text;
+        int max;
+    };
+    const Field fields[] = {
+        {"reference", m_product.id, productsize::kId},         {"name", m_product.name, productsize::kName},
+        {"category", m_product.category, productsize::kCategory}, {"info", m_product.info, productsize::kInfo},
+        {"supplier", m_product.supplier, productsize::kSupplier}, {"phone", m_product.sphone, productsize::kPhone},
+        {"supplier's stock number", m_product.supStockNumber, productsize::kSupStockNumber},
+    };
+    for (const Field& f : fields)
+        if (f.text.size() > f.max)
+            return refuse(QStringLiteral("The '%1' field holds at most %2 characters")
+                              .arg(QLatin1String(f.name))
+                              .arg(f.max));
     if (m_product.isNew()) {
         if (productReferenceExists(m_session->db, m_product.id))
             return refuse(QStringLiteral("The 'Reference' field already exists!"));

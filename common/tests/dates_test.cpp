@@ -31,6 +31,18 @@ TEST(TypedDate, YearsOfTwoAndFourDigitsAndIso)
         {"2025-13-01", us, QDate()},
         {"tomorrow", us, QDate()},
         {"", us, QDate()},
+        // The whole text is the date, within the range a box takes.
+        {" 2025-01-01 ", us, QDate(2025, 1, 1)},
+        {"2025-01-01x", us, QDate()},
+        {"2025-01-01T99:99", us, QDate()},
+        {"2025-01-01T10:00", us, QDate()},
+        {"1/2/2025x", us, QDate()},
+        {"0001-01-01", us, QDate()},
+        {"12/31/1799", us, QDate()},
+        {"1800-01-01", us, QDate(1800, 1, 1)},
+        {"2199-12-31", us, QDate(2199, 12, 31)},
+        {"2200-01-01", us, QDate()},
+        {"+2025-01-01", us, QDate()},
     };
     for (const Case& c : cases) {
         const std::optional<QDate> got = rk::readTypedDate(QString::fromLatin1(c.text), today, c.locale);
@@ -42,6 +54,7 @@ TEST(TypedDate, YearsOfTwoAndFourDigitsAndIso)
         }
     }
     EXPECT_EQ(rk::typedDateForms(us), QStringLiteral("M/d/yyyy or yyyy-MM-dd"));
+    EXPECT_EQ(rk::typedDateRange(us), QStringLiteral("from 1/1/1800 to 12/31/2199"));
 }
 
 } // namespace

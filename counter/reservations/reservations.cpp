@@ -75,6 +75,10 @@ bool ReservationEntry::lookUpMember(ReservationDraft& d, const QString& typed)
     const QString id = typed.trimmed();
     if (id.isEmpty())
         return false;
+    if (id.size() > text::kReferenceLength) { // longer than any member ID can be
+        m_prompter.message(kCaptionSmallV, text::kNoMember, Icon::Warning);
+        return false;
+    }
     db::Query q(m_session.db, QStringLiteral("SELECT SUBSID FROM SUBSCRIBERS WHERE LOWER(ID) = LOWER(:id)"));
     q.bind(QStringLiteral("id"), id).exec();
     if (!q.next()) {
@@ -116,6 +120,10 @@ bool ReservationEntry::lookUpItem(ReservationDraft& d, const QString& typed)
     QString ref = typed.trimmed();
     if (ref.isEmpty())
         return false;
+    if (ref.size() > text::kReferenceLength) { // longer than any reference can be
+        m_prompter.message(kCaptionSmallV, text::kNoItem, Icon::Warning);
+        return false;
+    }
     db::Query q(m_session.db,
                 QStringLiteral("SELECT FILMID, REF, TITLE, STATE FROM INVENTORY WHERE LOWER(REF) = LOWER(:ref)"));
     const std::optional<ItemRow> item = catalogue::findReference(ref, [&](const QString& r) {

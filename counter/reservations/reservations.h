@@ -54,6 +54,9 @@ struct ReservationDraft {
 
 // The messages of the entry.
 namespace text {
+// SUBSCRIBERS.ID and INVENTORY.REF hold up to this many characters.
+inline constexpr int kReferenceLength = 60;
+
 inline const QString kNoMember = QStringLiteral("The Customer # you have entered does not exist!");
 inline const QString kNoItem = QStringLiteral("The item # you have entered does not exist!");
 inline const QString kNotActive = QStringLiteral("This rental item is not active. Do you want to continue?");

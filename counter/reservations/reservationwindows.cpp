@@ -64,9 +64,11 @@ ReservationDialog::ReservationDialog(Session& session, const QDate& dateRequired
     setModal(true);
 
     m_memberId = new QLineEdit(this);
+    m_memberId->setMaxLength(text::kReferenceLength);
     m_firstName = rk::shownOnlyBox(this);
     m_lastName = rk::shownOnlyBox(this);
     m_ref = new QLineEdit(this);
+    m_ref->setMaxLength(text::kReferenceLength);
     m_title = rk::shownOnlyBox(this);
     m_date = dateEdit(dateRequired, this);
     m_days = new QComboBox(this);

@@ -48,6 +48,40 @@ bool stillTyping(const QString& trimmed)
            trimmed == QLatin1String("-") + d;
 }
 
+// The payment and change boxes take whole cents: what they show is what is
+// posted.
+constexpr int kCashDecimals = 2;
+
+money::AmountReading readCash(const QString& text)
+{
+    return money::readAmount(text, QLocale(), kCashDecimals);
+}
+
+// `figures` of a read amount, or nullopt when they leave Currency's range
+// (the reading then says so).
+template <typename F>
+auto figuresOf(money::AmountReading& reading, F figures) -> std::optional<decltype(figures(Currency()))>
+{
+    if (!reading.ok())
+        return std::nullopt;
+    try {
+        return figures(*reading.value);
+    } catch (const money::OverflowError&) {
+        reading.problem = money::AmountReading::Problem::OutOfRange;
+        reading.value.reset();
+        return std::nullopt;
+    }
+}
+
+// "Invalid amount entered!" naming the box, the cursor put back into it.
+void refuseBox(Prompter& prompter, QLineEdit* box, const QString& field, const money::AmountReading& reading)
+{
+    prompter.detailedMessage(kCaptionSmallV, QStringLiteral("Invalid amount entered!"),
+                             money::amountProblemDetail(reading, field), Icon::Warning);
+    box->setFocus();
+    box->selectAll();
+}
+
 QPushButton* addOkCancel(QDialog* dialog, QVBoxLayout* layout, const QString& ok, const QString& cancel)
 {
     auto* buttons = new QDialogButtonBox(dialog);
@@ -110,12 +144,28 @@ void PaymentDialog::payingChanged(const QString& text)
     const QString t = text.trimmed();
     if (stillTyping(t))
         return;
-    const std::optional<double> paying = money::readAmountStrict(t, *m_prompter);
-    if (!paying)
+    money::AmountReading paying = readCash(t);
+    const auto f = figuresOf(paying, [this](Currency c) { return paymentFigures(m_offer, c); });
+    if (!f) {
+        m_prompter->message(kCaptionSmallV, QStringLiteral("Invalid amount entered!"), Icon::Warning);
         return;
-    const PaymentFigures f = paymentFigures(m_offer, Currency::fromDouble(*paying));
-    m_addToAccount->setText(money::formatMoney(f.addToAccount, pattern::kEditAmount));
-    showSigned(m_newBalance, f.newBalance);
+    }
+    m_addToAccount->setText(money::formatMoney(f->addToAccount, pattern::kEditAmount));
+    showSigned(m_newBalance, f->newBalance);
+}
+
+void PaymentDialog::accept()
+{
+    money::AmountReading paying = readCash(m_paying->text());
+    const auto f = figuresOf(paying, [this](Currency c) { return paymentFigures(m_offer, c); });
+    if (!f) {
+        refuseBox(*m_prompter, m_paying, QStringLiteral("Paying Now:"), paying);
+        return;
+    }
+    // The figures of exactly this amount, whatever was shown before.
+    m_addToAccount->setText(money::formatMoney(f->addToAccount, pattern::kEditAmount));
+    showSigned(m_newBalance, f->newBalance);
+    QDialog::accept();
 }
 
 PaymentTexts PaymentDialog::texts() const
@@ -156,19 +206,25 @@ void ChangeCalculator::recompute()
     const QString t = m_tendered->text().trimmed();
     if (stillTyping(t))
         return;
-    const std::optional<double> tendered = money::readAmountStrict(t, *m_prompter);
-    if (!tendered)
+    money::AmountReading tendered = readCash(t);
+    const auto change = figuresOf(tendered, [this](Currency c) { return c - money::readAmountExact(m_due->text()); });
+    if (!change) {
+        m_prompter->message(kCaptionSmallV, QStringLiteral("Invalid amount entered!"), Icon::Warning);
         return;
-    const std::optional<double> due = money::readAmountStrict(m_due->text(), *m_prompter);
-    if (!due)
-        return;
-    const Currency change = Currency::fromDouble(*tendered) - Currency::fromDouble(*due);
-    m_change->setText(money::formatMoney(change, pattern::kEditAmount));
+    }
+    m_change->setText(money::formatMoney(*change, pattern::kEditAmount));
 }
 
 void ChangeCalculator::accept()
 {
-    if (money::readAmountLenient(m_change->text()) >= Currency()) {
+    money::AmountReading tendered = readCash(m_tendered->text());
+    const auto change = figuresOf(tendered, [this](Currency c) { return c - money::readAmountExact(m_due->text()); });
+    if (!change) {
+        refuseBox(*m_prompter, m_tendered, QStringLiteral("Amount tendered"), tendered);
+        return;
+    }
+    m_change->setText(money::formatMoney(*change, pattern::kEditAmount));
+    if (*change >= Currency()) {
         QDialog::accept();
         return;
     }
@@ -209,13 +265,14 @@ PriceDialog::PriceDialog(const QString& ref, const QString& title, Currency pric
 
 void PriceDialog::accept()
 {
-    const std::optional<double> v = money::readAmountStrict(m_price->text(), *m_prompter);
-    if (!v) {
+    const money::AmountReading v = money::readAmount(m_price->text());
+    if (!v.ok()) {
+        m_prompter->message(kCaptionSmallV, QStringLiteral("Invalid amount entered!"), Icon::Warning);
         m_price->setFocus();
         m_price->selectAll();
         return;
     }
-    m_value = Currency::fromDouble(*v);
+    m_value = *v.value;
     QDialog::accept();
 }
 
@@ -262,13 +319,20 @@ PrepaidDialog::PrepaidDialog(double taxRate1, double taxRate2, Prompter* prompte
 
 void PrepaidDialog::amountChanged()
 {
-    bool ok = false;
-    const double v = QLocale().toDouble(m_amount->text().trimmed(), &ok);
-    const Currency amount = ok ? Currency::fromDouble(v) : Currency();
-    const money::LineTaxes t = money::lineTaxes(amount, m_rate1, m_rate2);
+    const money::AmountReading typed = money::readAmount(m_amount->text());
+    Currency amount = typed.ok() ? *typed.value : Currency();
+    money::LineTaxes t;
+    Currency total;
+    try {
+        t = money::lineTaxes(amount, m_rate1, m_rate2);
+        total = amount + t.tax1 + t.tax2;
+    } catch (const money::OverflowError&) {
+        t = money::LineTaxes();
+        total = Currency();
+    }
     m_tax1->setText(money::formatMoney(t.tax1, pattern::kAmount));
     m_tax2->setText(money::formatMoney(t.tax2, pattern::kAmount));
-    m_total->setText(money::formatMoney(amount + t.tax1 + t.tax2, pattern::kAmount));
+    m_total->setText(money::formatMoney(total, pattern::kAmount));
 }
 
 Currency PrepaidDialog::tax1() const
@@ -291,14 +355,15 @@ void PrepaidDialog::accept()
         m_count->selectAll();
         return;
     }
-    const std::optional<double> amount = money::readAmountStrict(m_amount->text(), *m_prompter);
-    if (!amount) {
+    const money::AmountReading amount = money::readAmount(m_amount->text());
+    if (!amount.ok()) {
+        m_prompter->message(kCaptionSmallV, QStringLiteral("Invalid amount entered!"), Icon::Warning);
         m_amount->setFocus();
         m_amount->selectAll();
         return;
     }
     m_countValue = count;
-    m_amountValue = Currency::fromDouble(*amount);
+    m_amountValue = *amount.value;
     QDialog::accept();
 }
 

@@ -29,6 +29,9 @@ public:
     QLineEdit* totalDueBox() const { return m_totalDue; }
     PaymentTexts texts() const;
 
+    // Refused, naming the box, while "Paying Now:" holds no amount.
+    void accept() override;
+
 private:
     void payingChanged(const QString& text);
 

@@ -21,15 +21,15 @@ std::optional<Payment> takePayment(PaymentPrompter& prompter, const PaymentOffer
         return std::nullopt;
     Payment p;
     p.method = method;
-    p.paid = money::readAmountLenient(texts->payingNow);
-    p.onAccount = money::readAmountLenient(texts->addToAccount);
+    p.paid = money::readAmountExact(texts->payingNow);
+    p.onAccount = money::readAmountExact(texts->addToAccount);
     if (p.paid > money::Currency()) {
         if (method == Method::Cash) {
             const std::optional<ChangeTexts> change = prompter.change(p.paid);
             if (!change)
                 return std::nullopt;
-            p.tendered = money::readAmountLenient(change->tendered);
-            p.change = money::readAmountLenient(change->change);
+            p.tendered = money::readAmountExact(change->tendered);
+            p.change = money::readAmountExact(change->change);
         } else {
             p.tendered = p.paid;
         }
@@ -47,8 +47,8 @@ std::optional<Payment> takeWholePayment(PaymentPrompter& prompter, money::Curren
         const std::optional<ChangeTexts> change = prompter.change(total);
         if (!change)
             return std::nullopt;
-        p.tendered = money::readAmountLenient(change->tendered);
-        p.change = money::readAmountLenient(change->change);
+        p.tendered = money::readAmountExact(change->tendered);
+        p.change = money::readAmountExact(change->change);
     }
     return p;
 }

@@ -2,8 +2,10 @@
 // Taking the money at the counter: the payment and change dialogs as an
 // operation asks for them, and the figures those dialogs show.
 //
-// The dialogs hand back what their boxes hold; the posting reads the texts
-// leniently ("$1,234.50" is 1234.50), as the person left them.
+// The dialogs hand back what their boxes hold, accepted only when every
+// box holds an amount; the posting reads the texts with the same strict,
+// exact reader the dialogs use (money::readAmount), so what is posted is
+// what was shown.
 
 #include "desk/pricing/rentalperiod.h"
 #include "money/currency.h"
@@ -65,8 +67,8 @@ struct Payment {
 // The payment step: the payment dialog for `total`, then, when something
 // is paid in cash, the change calculator; another method tenders exactly
 // what is paid. Nullopt when the person cancelled either dialog. The
-// texts are read leniently: text with nothing left to convert throws
-// money::ConversionError.
+// texts are read exactly: a text that is no amount throws
+// money::ConversionError, one out of range money::OverflowError.
 std::optional<Payment> takePayment(PaymentPrompter& prompter, const PaymentOffer& offer, Method method);
 
 // The whole `total` paid at once, with no account to settle against (a

@@ -95,4 +95,14 @@ TEST(Csv, DecodesUtf8WithOrWithoutMarkAndFallsBackToWindows1252)
     int binaryLine = 0;
     EXPECT_TRUE(decodeText(QByteArray("a\nb\nc\0d", 7), &binaryLine).isEmpty());
     EXPECT_EQ(binaryLine, 3);
+
+    // UTF-8 with one stray 8-bit byte is neither: not read, its line named.
+    int mixedLine = 0;
+    EXPECT_TRUE(decodeText(QByteArray("Zo\xC3\xAB\nAnn\nB\xE9" "a\nZo\xC3\xAB"), &binaryLine, &mixedLine).isEmpty());
+    EXPECT_EQ(mixedLine, 3);
+    EXPECT_EQ(decodeText(QByteArray("Zo\xEB\nB\xE9" "a \x80"), &binaryLine, &mixedLine), QStringLiteral("Zoë\nBéa €"));
+    EXPECT_EQ(mixedLine, 0);
+    // A cut sequence at the end counts as a stray byte.
+    EXPECT_TRUE(decodeText(QByteArray("Zo\xC3\xAB\n\xC3"), &binaryLine, &mixedLine).isEmpty());
+    EXPECT_EQ(mixedLine, 2);
 }

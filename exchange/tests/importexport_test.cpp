@@ -92,6 +92,9 @@ TEST(ImportFile, BadFilesAreRefusedNamingTheLine)
         {"\r\n\r\n", 1, "The file holds no records."},
         {QByteArray("PK\x03\x04\x14\0\0\0", 8), 1, "Line 1 holds a NUL byte: this is not a text file."},
         {"a,b\nc,\"d\n", 2, "Line 2: a quoted field is not closed before the end of the file."},
+        {"Zo\xC3\xAB,x\nB\xE9" "a,y\n", 2,
+         "Line 2 holds a character that is not UTF-8, while the rest of the file is UTF-8 text. Save the file as "
+         "UTF-8 (CSV UTF-8) and import it again."},
     };
     for (const Case& c : cases) {
         const CsvFile file = readImportText(c.bytes, QLatin1Char(','), c.fields);
@@ -138,7 +141,7 @@ TEST(Import, MembersGetGeneratedIdsConvertedValuesAndPoints)
     QObject::connect(&store.notifier(), &rk::Notifier::changed, [&](rk::Table t) { notified += t == rk::Table::Members; });
     const QByteArray text = "Number,First,Last,Born,Balance,Note\r\n"
                             "X-77,Zoë,\"O'Neil, \"\"Jr\"\"\",03/01/1965,-3.25,skip me\r\n"
-                            "X-78, Bob ,Lee,,abc,\r\n";
+                            "X-78, Bob ,Lee,, ,\r\n";
     ImportPlan plan;
     plan.mapping = {"ID", "Firstname", "Lastname", "DOB", "AccBal", ""};
     plan.skipFirstRow = true;
@@ -160,7 +163,7 @@ TEST(Import, MembersGetGeneratedIdsConvertedValuesAndPoints)
     EXPECT_EQ(q.text("ID"), "502");
     EXPECT_EQ(q.text("FIRSTNAME"), " Bob "); // texts are taken as they stand
     EXPECT_TRUE(q.isNull("DOB"));
-    EXPECT_EQ(q.money("ACCBAL"), money::Currency()); // not a number: 0
+    EXPECT_EQ(q.money("ACCBAL"), money::Currency()); // blank: 0
     EXPECT_FALSE(q.next());
     EXPECT_EQ(store.scalar("SELECT COUNT(*) FROM POINTS WHERE SUBSID IN (501, 502) AND PTS = 0").toInt(), 2);
 }
@@ -173,7 +176,7 @@ TEST(Import, RentalItemsTakeTheChosenCategoryAndAreOnTheShelf)
     plan.type = DataType::RentalItems;
     plan.mapping = {"Title", "CatID", "SellPrice", "RelYear"};
     plan.categoryId = 7;
-    const ImportResult r = importText(store, "Alien,3,9.99,25/05/1979\nHeat,,x,\n", plan);
+    const ImportResult r = importText(store, "Alien,3,9.99,25/05/1979\nHeat,,,\n", plan);
     ASSERT_EQ(r.status, ImportResult::Imported) << r.reason.toStdString();
     EXPECT_EQ(store.scalar("SELECT COUNT(*) FROM INVENTORY WHERE CATID = 7 AND AVAIL = 'Available' "
                            "AND REF = CAST(FILMID AS VARCHAR(20))").toInt(), 2);
@@ -204,7 +207,27 @@ TEST(Import, RefusalsNameLineAndFieldAndWriteNothing)
         {DataType::Products, {"ID", "Name", "Price", "StockLevel"}, false, "P1,Tea,1.50,4\nP2,Cake,2,lots\n",
          "Line 2, field 4 (StockLevel): \"lots\" is not a whole number."},
         {DataType::Products, {"ID", "Name", "Price", "StockLevel"}, false, "P1,Tea,1.50,40000\n",
-         "Line 1, field 4 (StockLevel): \"40000\" is not a whole number."},
+         "Line 1, field 4 (StockLevel): \"40000\" is out of range."},
+        // Amounts are read exactly as the export writes them, or refused.
+        {DataType::Products, {"ID", "Name", "Price"}, false, "P1,Tea,1.50\nP2,Cake,$4.99\n",
+         "Line 2, field 3 (Price): \"$4.99\" is not an amount (digits with a decimal point)."},
+        {DataType::Products, {"ID", "Name", "Price"}, false, "P1,Tea,\"12,50\"\n",
+         "Line 1, field 3 (Price): \"12,50\" is not an amount (digits with a decimal point)."},
+        {DataType::Products, {"ID", "Name", "Price"}, false, "P1,Tea,\"1,234.50\"\n",
+         "Line 1, field 3 (Price): \"1,234.50\" is not an amount (digits with a decimal point)."},
+        {DataType::Products, {"ID", "Name", "Price"}, false, "P1,Tea,NaN\n",
+         "Line 1, field 3 (Price): \"NaN\" is not an amount (digits with a decimal point)."},
+        {DataType::Products, {"ID", "Name", "Price"}, false, "P1,Tea,1e300\n",
+         "Line 1, field 3 (Price): \"1e300\" is out of range."},
+        {DataType::Products, {"ID", "Name", "Price", "UnitCost"}, false, "P1,Tea,1,-inf\n",
+         "Line 1, field 4 (UnitCost): \"-inf\" is not an amount (digits with a decimal point)."},
+        {DataType::Customers, {"ID", "AccBal"}, false, "M1,1.5.0\n",
+         "Line 1, field 2 (AccBal): \"1.5.0\" is not an amount (digits with a decimal point)."},
+        {DataType::Customers, {"ID", "DOB"}, false, "M1,01/01/0001\n",
+         "Line 1, field 2 (DOB): \"01/01/0001\" is out of range (from 01/01/1800 to 31/12/2199)."},
+        // A long bad value is quoted in part.
+        {DataType::Customers, {"ID", "DOB"}, false, "M1," + QByteArray(1 << 20, '7') + "\n",
+         "Line 1, field 2 (DOB): \"" + QString(40, QLatin1Char('7')) + "...\" is not a date in the format dd/MM/yyyy."},
         {DataType::Products, {"ID", "Name", "Price"}, true, "P1,Tea,1\nP2,,2\n", "Line 2, field 2 (Name): a value is needed."},
         {DataType::Products, {"ID", "Price"}, true, "P1,1\n", "No file field is mapped to Name, which every record of Products needs."},
         {DataType::Customers, {"ID", "Initial"}, true, "M1,A\nM2,AB\n", "Line 2, field 2 (Initial): the text has 2 characters; the column holds 1."},
@@ -229,6 +252,19 @@ TEST(Import, RefusalsNameLineAndFieldAndWriteNothing)
         EXPECT_EQ(count(store, "SUBSCRIBERS") + count(store, "PRODUCTS") + count(store, "POINTS"), 1)
             << c.text.toStdString();
     }
+}
+
+TEST(Import, TextLengthsCountCharactersNotUnits)
+{
+    TestStore store;
+    ImportPlan plan;
+    plan.mapping = {"ID", "Initial"};
+    plan.generateIds = false;
+    // One character beyond the basic plane: two UTF-16 units, one character.
+    const ImportResult r = importText(store, "M1,\xF0\x9F\x98\x80\n", plan);
+    ASSERT_EQ(r.status, ImportResult::Imported) << r.reason.toStdString();
+    EXPECT_EQ(store.scalar("SELECT \"INITIAL\" FROM SUBSCRIBERS WHERE ID = 'M1'").toString(),
+              QString::fromUtf8("\xF0\x9F\x98\x80"));
 }
 
 TEST(Import, CancelledHalfWayWritesNothing)

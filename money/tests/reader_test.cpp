@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -121,6 +122,62 @@ TEST(ReadAmountLenient, DropsEverythingButDigitsSeparatorAndMinus)
     }
     EXPECT_THROW(money::readAmountLenient(QStringLiteral("99999999999999999999"), kUs),
                  money::OverflowError);
+}
+
+TEST(ReadAmount, ExactlyIntoCurrencyNeverThroughAFloatingNumber)
+{
+    using Problem = money::AmountReading::Problem;
+    struct Case {
+        const char* text;
+        const QLocale& locale;
+        int maxDecimals;
+        Problem problem;
+        qint64 units;
+    };
+    const Case cases[] = {
+        {"1234567890123.4567", kUs, -1, Problem::None, 12345678901234567},
+        {"-922337203685477.5808", kUs, -1, Problem::None, std::numeric_limits<qint64>::min()},
+        {"922337203685477.5808", kUs, -1, Problem::OutOfRange, 0},
+        {"0.00005", kUs, -1, Problem::None, 0},   // half a unit: to the even one
+        {"0.00015", kUs, -1, Problem::None, 2},
+        {"1e3", kUs, -1, Problem::None, 10000000},
+        {"1.5E-2", kUs, -1, Problem::None, 150},
+        {" +7 ", kUs, -1, Problem::None, 70000},
+        {"12,5", kDe, -1, Problem::None, 125000},
+        {"1e300", kUs, -1, Problem::OutOfRange, 0},
+        {"1e99999999999", kUs, -1, Problem::OutOfRange, 0},
+        {"1e-99999999999", kUs, -1, Problem::None, 0},
+        {"12.34", kUs, 2, Problem::None, 123400},
+        {"12.3400", kUs, 2, Problem::None, 123400},
+        {"12.345", kUs, 2, Problem::TooManyDecimals, 0},
+        {"1e-3", kUs, 2, Problem::TooManyDecimals, 0},
+        {"1.234e1", kUs, 2, Problem::None, 123400},
+        {"0.000", kUs, 2, Problem::None, 0},
+        {"1,000", kUs, -1, Problem::NotANumber, 0},
+        {"$4.99", kUs, -1, Problem::NotANumber, 0},
+        {"NaN", kUs, -1, Problem::NotANumber, 0},
+        {"inf", kUs, -1, Problem::NotANumber, 0},
+        {"12.5", kDe, -1, Problem::NotANumber, 0},
+        {"1e", kUs, -1, Problem::NotANumber, 0},
+        {".", kUs, -1, Problem::NotANumber, 0},
+        {"1 000", kUs, -1, Problem::NotANumber, 0},
+        {"", kUs, -1, Problem::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        const money::AmountReading r = money::readAmount(QString::fromUtf8(c.text), c.locale, c.maxDecimals);
+        EXPECT_EQ(r.problem, c.problem) << c.text;
+        EXPECT_EQ(r.value.has_value(), c.problem == Problem::None) << c.text;
+        if (r.value) {
+            EXPECT_EQ(r.value->units(), c.units) << c.text;
+        }
+    }
+    // The box reader keeps every digit too.
+    RecordingPrompter prompter;
+    EXPECT_EQ(money::readAmountBox(QStringLiteral("1234567890123.4567"), std::nullopt, prompter, kUs)->units(),
+              12345678901234567);
+    EXPECT_EQ(money::readAmountExact(QStringLiteral("1234567890123.4567"), kUs).units(), 12345678901234567);
+    EXPECT_THROW(money::readAmountExact(QStringLiteral("1e300"), kUs), money::OverflowError);
+    EXPECT_THROW(money::readAmountExact(QStringLiteral("12abc"), kUs), money::ConversionError);
 }
 
 } // namespace

@@ -373,10 +373,18 @@ TEST(TestReceipt, ChecksThePageThenPrintsTheSample)
     EXPECT_TRUE(printer.printed.isEmpty());
     EXPECT_EQ(live.receiptPrinter, QStringLiteral("Old"));
 
-    // A count outside 0..20 becomes 0 in the field; the printer choice, the
-    // control codes and the count go to the live settings.
+    // A count outside 0..20 is refused with the range.
     prompter.clear();
     page.feedLinesText = QStringLiteral("25");
+    EXPECT_FALSE(rk::pos::testReceiptPrinter(page, live, printer, prompter));
+    ASSERT_EQ(prompter.prompts().size(), 1);
+    EXPECT_EQ(prompter.last().detail, QStringLiteral("Type a whole number from 0 to 20."));
+    EXPECT_TRUE(printer.printed.isEmpty());
+
+    // The printer choice, the control codes and the count go to the live
+    // settings.
+    prompter.clear();
+    page.feedLinesText = QStringLiteral(" 0 ");
     page.controlBefore = QStringLiteral("  27+64 ");
     EXPECT_TRUE(rk::pos::testReceiptPrinter(page, live, printer, prompter));
     EXPECT_EQ(page.feedLinesText, QStringLiteral("0"));

@@ -48,6 +48,9 @@ TEST_F(ItemChecks, OkRunsTheChecksInOrderAndShowsOnlyTheFirstFailure)
         {"for sale at zero", QStringLiteral("X1"), cat, 1, money::Currency(),
          QStringLiteral("This rental item has been marked for sale the selling price must be valid")},
         {"reference differing only in letter case", QStringLiteral(" ab-1 "), cat, 0, std::nullopt, kExists},
+        // Beyond the column: the program's message, before any lookup.
+        {"reference of 61 characters", QString(61, QLatin1Char('9')), cat, 0, std::nullopt,
+         QStringLiteral("The 'reference' field holds at most 60 characters")},
         {"accepted", QStringLiteral(" X1 "), cat, 1, price, QString()},
     };
     for (const Case& c : cases) {

@@ -92,6 +92,11 @@ TEST_F(Products, OkRunsTheChecksInOrder)
          QStringLiteral("Current Stock level field cannot be blank"), Icon::Warning},
         {"reference differing only in letter case", QStringLiteral(" cola-1 "), QStringLiteral("Chips"), 0,
          QStringLiteral("The 'Reference' field already exists!"), Icon::None},
+        // Beyond the column: the program's message, before any lookup.
+        {"reference of 41 characters", QString(41, QLatin1Char('P')), QStringLiteral("Chips"), 0,
+         QStringLiteral("The 'reference' field holds at most 40 characters"), Icon::None},
+        {"name of 71 characters", QStringLiteral("X"), QString(71, QLatin1Char('n')), 0,
+         QStringLiteral("The 'name' field holds at most 70 characters"), Icon::None},
         {"accepted", QStringLiteral(" CHIPS "), QStringLiteral(" Chips "), 0, QString(), Icon::None},
     };
     for (const Case& c : cases) {

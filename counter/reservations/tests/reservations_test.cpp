@@ -185,7 +185,14 @@ TEST_F(ReservationStore, LookUpsByTypedTextAndSearchChoice)
     EXPECT_TRUE(entry.lookUpItem(d, QStringLiteral(" r11 ")));
     EXPECT_EQ(d.filmId, 11);
     EXPECT_EQ(d.title, QStringLiteral("Brazil"));
-    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("The Customer # you have entered does not exist!"), QStringLiteral("The item # you have entered does not exist!")}));
+    // Longer than any member ID or reference: not found, not the engine's
+    // truncation error.
+    EXPECT_FALSE(entry.lookUpMember(d, QString(61, QLatin1Char('M'))));
+    EXPECT_FALSE(entry.lookUpItem(d, QString(61, QLatin1Char('R'))));
+    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("The Customer # you have entered does not exist!"),
+                                             QStringLiteral("The item # you have entered does not exist!"),
+                                             QStringLiteral("The Customer # you have entered does not exist!"),
+                                             QStringLiteral("The item # you have entered does not exist!")}));
 
     // A searched item that is not active is asked about; No keeps the draft.
     prompter.clear();

@@ -69,7 +69,7 @@ struct PaymentCase {
 
 // Two units of Candy at 2.50, tax 5 % and 0: 5.00 + 0.25 = 5.25.
 const PaymentCase kPaymentCases[] = {
-    {"cash", Method::Cash, "$10.00", "4.75", "5.25", "0", "0", "0", "10", "4.75"},
+    {"cash", Method::Cash, "10.00", "4.75", "5.25", "0", "0", "0", "10", "4.75"},
     {"credit card", Method::CreditCard, "", "", "0", "5.25", "0", "0", "5.25", "0"},
     {"debit card in CHECKS", Method::DebitCard, "", "", "0", "0", "5.25", "0", "5.25", "0"},
     {"other", Method::Other, "", "", "0", "0", "0", "5.25", "5.25", "0"},

@@ -3,6 +3,7 @@
 // prepaid-rental dialogs.
 
 #include "desk/payment/moneydialogs.h"
+#include "money/format.h"
 #include "testsupport/scriptedprompter.h"
 
 #include <QLineEdit>
@@ -108,3 +109,99 @@ TEST(PrepaidDialog, CountAndAmountAreChecked)
 }
 
 } // namespace
+
+// The payment step through the real dialogs: each typed text is either
+// posted exactly as the dialogs showed it, or OK is refused naming the box.
+class DialogPaymentPrompter : public PaymentPrompter {
+public:
+    QString paying, tendered;
+    test::ScriptedPrompter boxes;
+    bool paymentAccepted = false, changeAccepted = false;
+    QString shownAddToAccount, shownChange;
+
+    void message(const QString& caption, const QString& text, Icon icon) override
+    {
+        boxes.message(caption, text, icon);
+    }
+    Answer ask(const QString& caption, const QString& text, Icon icon, Answers buttons) override
+    {
+        return boxes.ask(caption, text, icon, buttons);
+    }
+    pricing::PeriodAnswer choosePeriod(const pricing::PeriodOffer&) override { return {}; }
+    std::optional<PaymentTexts> payment(const PaymentOffer& offer) override
+    {
+        PaymentDialog d(offer, &boxes);
+        d.payingNowBox()->setText(paying);
+        d.accept();
+        paymentAccepted = d.result() == QDialog::Accepted;
+        shownAddToAccount = d.addToAccountBox()->text();
+        return paymentAccepted ? std::optional<PaymentTexts>(d.texts()) : std::nullopt;
+    }
+    std::optional<ChangeTexts> change(Currency due) override
+    {
+        ChangeCalculator d(due, &boxes);
+        d.tenderedBox()->setText(tendered);
+        d.accept();
+        changeAccepted = d.result() == QDialog::Accepted;
+        shownChange = d.changeBox()->text();
+        return changeAccepted ? std::optional<ChangeTexts>(d.texts()) : std::nullopt;
+    }
+};
+
+TEST(PaymentStep, WhatIsPostedIsWhatTheDialogsShowedOrOkIsRefused)
+{
+    QLocale::setDefault(QLocale::c());
+    struct Case {
+        const char* paying;
+        const char* tendered;
+        const char* paid;       // posted; nullptr: the payment dialog refuses OK
+        const char* onAccount;  // posted "Add to Account"
+        const char* change;     // posted change; nullptr: the calculator refuses OK
+        const char* detail;     // of the refusal
+    };
+    const Case cases[] = {
+        {"7.99", "10", "7.99", "0", "2.01", nullptr},
+        {" 5 ", "5", "5", "-2.99", "0", nullptr},
+        {"1e3", "1000", "1000", "992.01", "0", nullptr},
+        {"12.3", "20", "12.3", "4.31", "7.7", nullptr},
+        {"-5", "", "-5", "-12.99", "0", nullptr}, // nothing paid: no calculator
+        {"1234567890123.45", "1234567890123.45", "1234567890123.45", "1234567890115.46", "0", nullptr},
+        {"1,000", "", nullptr, nullptr, nullptr, "In \"Paying Now:\"."},
+        {"$4.99", "", nullptr, nullptr, nullptr, "In \"Paying Now:\"."},
+        {"1e300", "", nullptr, nullptr, nullptr, "In \"Paying Now:\": the amount is out of range."},
+        {"-922337203685477.58", "", nullptr, nullptr, nullptr, "In \"Paying Now:\": the amount is out of range."},
+        {"12.345", "", nullptr, nullptr, nullptr, "In \"Paying Now:\": an amount here has at most two decimals."},
+        {"nan", "", nullptr, nullptr, nullptr, "In \"Paying Now:\"."},
+        {"20", "1,000", "20", "12.01", nullptr, "In \"Amount tendered\"."},
+        {"20", "20.005", "20", "12.01", nullptr, "In \"Amount tendered\": an amount here has at most two decimals."},
+        {"20", "1e300", "20", "12.01", nullptr, "In \"Amount tendered\": the amount is out of range."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paying + std::string(" / ") + c.tendered);
+        DialogPaymentPrompter prompter;
+        prompter.paying = QString::fromLatin1(c.paying);
+        prompter.tendered = QString::fromLatin1(c.tendered);
+        const PaymentOffer offer{cur("7.99"), cur("0")};
+        const std::optional<Payment> p = takePayment(prompter, offer, Method::Cash);
+        EXPECT_EQ(prompter.paymentAccepted, c.paid != nullptr);
+        if (!c.paid || !c.change) {
+            EXPECT_FALSE(p.has_value());
+            ASSERT_FALSE(prompter.boxes.prompts().isEmpty());
+            const test::Prompt& last = prompter.boxes.prompts().last();
+            EXPECT_EQ(last.text, QStringLiteral("Invalid amount entered!"));
+            EXPECT_EQ(last.caption, QStringLiteral("Quorvane"));
+            EXPECT_EQ(last.detail, QString::fromLatin1(c.detail));
+            continue;
+        }
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->paid, cur(c.paid));
+        EXPECT_EQ(p->onAccount, cur(c.onAccount));
+        EXPECT_EQ(money::formatMoney(p->onAccount, money::pattern::kEditAmount), prompter.shownAddToAccount);
+        EXPECT_EQ(p->change, cur(c.change));
+        if (p->paid > Currency()) {
+            EXPECT_EQ(p->tendered, cur(c.tendered));
+            EXPECT_EQ(money::formatMoney(p->change, money::pattern::kEditAmount), prompter.shownChange);
+        }
+    }
+    QLocale::setDefault(QLocale::system());
+}

@@ -55,7 +55,7 @@ const PaymentCase kPaymentCases[] = {
      "-2", "-2", "0", "0", "0", "0", "0", "0", "0", "CREDIT", 0, "2", "2"},
     {"debit card recorded as checks", Method::DebitCard, false, "", "3.00", "0.00", "", "",
      "3", "0", "0", "3", "0", "3", "0", "0", "0", "", 0, "0", "0"},
-    {"other payment", Method::Other, false, "", "$3.00", "0.00", "", "",
+    {"other payment", Method::Other, false, "", "3.00", "0.00", "", "",
      "3", "0", "0", "0", "3", "3", "0", "0", "0", "", 0, "0", "0"},
 };
 
