@@ -30,19 +30,21 @@ QString logFilePath(const QString& dataDir)
     return QDir::cleanPath(d.absolutePath() + QStringLiteral("/reelkeeper.log"));
 }
 
-QString helpContentsPath()
+QString helpContentsPath(const QString& programDir)
 {
-    // Beside the executable (the build copies them there), or installed
-    // under share/reelkeeper/help.
-    const QString exeDir = QCoreApplication::applicationDirPath();
     const QStringList candidates = {
-        exeDir + QStringLiteral("/help/index.html"),
-        exeDir + QStringLiteral("/../share/reelkeeper/help/index.html"),
+        programDir + QStringLiteral("/../share/reelkeeper/help/index.html"),
+        programDir + QStringLiteral("/help/index.html"),
     };
     for (const QString& c : candidates)
         if (QFileInfo::exists(c))
-            return QFileInfo(c).absoluteFilePath();
-    return candidates.last();
+            return QDir::cleanPath(QFileInfo(c).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(candidates.first()).absoluteFilePath());
+}
+
+QString helpContentsPath()
+{
+    return helpContentsPath(QCoreApplication::applicationDirPath());
 }
 
 } // namespace rk::app
