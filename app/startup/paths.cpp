@@ -16,18 +16,25 @@ QString dataDirectory()
     return dir + QLatin1Char('/');
 }
 
+namespace {
+
+// The folder that holds the data folder, by its name alone: the data folder
+// need not exist yet (QDir::cdUp would stay where it is on a first start).
+QString besideDataFolder(const QString& dataDir)
+{
+    return QFileInfo(QDir::cleanPath(QDir(dataDir).absolutePath())).absolutePath();
+}
+
+} // namespace
+
 QString picturesDirectory(const QString& dataDir)
 {
-    QDir d(dataDir);
-    d.cdUp();
-    return QDir::cleanPath(d.absolutePath() + QStringLiteral("/pics")) + QLatin1Char('/');
+    return QDir::cleanPath(besideDataFolder(dataDir) + QStringLiteral("/pics")) + QLatin1Char('/');
 }
 
 QString logFilePath(const QString& dataDir)
 {
-    QDir d(dataDir);
-    d.cdUp();
-    return QDir::cleanPath(d.absolutePath() + QStringLiteral("/reelkeeper.log"));
+    return QDir::cleanPath(besideDataFolder(dataDir) + QStringLiteral("/reelkeeper.log"));
 }
 
 QString helpContentsPath(const QString& programDir)

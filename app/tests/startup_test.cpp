@@ -227,3 +227,18 @@ TEST(Startup, HelpIsFoundFromTheProgramsOwnFolder)
     put(installed);
     EXPECT_EQ(rk::app::helpContentsPath(bin), installed);
 }
+
+// On a first start the data folder and its parent do not exist yet; the log
+// and the pictures still go beside the data folder, where later starts look.
+TEST(Startup, LogAndPicturesBesideADataFolderNotMadeYet)
+{
+    QTemporaryDir root;
+    for (const QString& data : {root.path() + QStringLiteral("/new/reelkeeper/MYDATA/"),
+                                root.path() + QStringLiteral("/new/reelkeeper/MYDATA")}) {
+        EXPECT_EQ(rk::app::logFilePath(data), root.path() + QStringLiteral("/new/reelkeeper/reelkeeper.log"));
+        EXPECT_EQ(rk::app::picturesDirectory(data), root.path() + QStringLiteral("/new/reelkeeper/pics/"));
+    }
+    QDir().mkpath(root.path() + QStringLiteral("/new/reelkeeper/MYDATA"));
+    EXPECT_EQ(rk::app::picturesDirectory(root.path() + QStringLiteral("/new/reelkeeper/MYDATA/")),
+              root.path() + QStringLiteral("/new/reelkeeper/pics/"));
+}
