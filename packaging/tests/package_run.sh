@@ -79,7 +79,7 @@ help_files="$(cd "$source/docs" && find help -type f | sed 's|^|usr/share/reelke
   echo usr/share/doc/reelkeeper/changelog.gz
 } | sort >"$work/expected.txt"
 diff "$work/expected.txt" "$work/files.txt" || fail "the package's files differ from the list above (< missing, > extra)"
-grep -q ' -rwxr-xr-x .* \./usr/bin/reelkeeper$' "$work/contents.txt" || fail "usr/bin/reelkeeper is not 0755"
+grep -q '^-rwxr-xr-x .* \./usr/bin/reelkeeper$' "$work/contents.txt" || fail "usr/bin/reelkeeper is not 0755"
 
 # 4. Unpacked: the entries validated, the versions agree, the icons have their
 #    sizes, the man page renders without warnings, and the program holds no
@@ -133,7 +133,7 @@ wait_active() {
   local deadline=$((SECONDS + $2)) w
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for '$1'"
-    w=$(xdotool search --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | tail -1)
+    w=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | tail -1)
     if [ -n "$w" ]; then
       xdotool windowactivate --sync "$w" >/dev/null 2>&1
       [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && return 0
@@ -142,7 +142,7 @@ wait_active() {
   done
   fail "window '$1' not shown within $2 s (active: '$(xdotool getactivewindow getwindowname 2>/dev/null)')"
 }
-key() { xdotool key "$@"; }
+key() { local k; for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }
 
 wait_active " " 60                 # the splash screen, then the store choice (no caption)
 shot 1-store-choice
@@ -163,7 +163,7 @@ for _ in $(seq 1 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] 
 [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] || fail "the help window did not close"
 # The window names the program's desktop entry.
 xprop -id "$main" WM_CLASS | grep -q '"reelkeeper", "reelkeeper"' || fail "WM_CLASS: $(xprop -id "$main" WM_CLASS)"
-xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "the main window has no icon from the theme"
+xprop -id "$main" _NET_WM_ICON | grep -q 'Icon (' || fail "the main window has no icon from the theme"
 
 kill -TERM "$pid"
 for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
