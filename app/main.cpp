@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
@@ -22,6 +23,10 @@ int main(int argc, char** argv)
     // No display name: Qt would append it to every window's caption, and
     // the captions are exactly the windows' own.
     QApplication::setApplicationVersion(QStringLiteral(REELKEEPER_VERSION));
+    // The desktop entry and the icon installed with the program (the icon
+    // theme finds it once installed; a build tree's program has none).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.reelkeeper.ReelKeeper"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("reelkeeper")));
     try {
         rk::app::installLog(rk::app::logFilePath(rk::app::dataDirectory()));
         rk::app::TerminationWatcher watcher;

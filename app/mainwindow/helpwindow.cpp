@@ -2,8 +2,8 @@
 #include "app/startup/paths.h"
 #include "common/prompter.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -32,12 +32,14 @@ void showHelp(QWidget* parent, rk::Prompter& prompter)
 {
     const QString page = helpContentsPath();
     if (page.isEmpty() || !QFileInfo::exists(page)) {
+        qWarning("Help pages missing: %s", qPrintable(page));
         prompter.message(kCaptionError,
-                         QStringLiteral("The help pages were not found beside the program (%1/help).")
-                             .arg(QCoreApplication::applicationDirPath()),
+                         QStringLiteral("The help pages were not found where the program keeps them (%1).")
+                             .arg(QDir::toNativeSeparators(QFileInfo(page).absolutePath())),
                          rk::Icon::Warning);
         return;
     }
+    qInfo("Help opened: %s", qPrintable(page));
     HelpWindow window(page, parent);
     window.exec();
 }

@@ -16,33 +16,42 @@ QString dataDirectory()
     return dir + QLatin1Char('/');
 }
 
+namespace {
+
+// The folder that holds the data folder, by its name alone: the data folder
+// need not exist yet (QDir::cdUp would stay where it is on a first start).
+QString besideDataFolder(const QString& dataDir)
+{
+    return QFileInfo(QDir::cleanPath(QDir(dataDir).absolutePath())).absolutePath();
+}
+
+} // namespace
+
 QString picturesDirectory(const QString& dataDir)
 {
-    QDir d(dataDir);
-    d.cdUp();
-    return QDir::cleanPath(d.absolutePath() + QStringLiteral("/pics")) + QLatin1Char('/');
+    return QDir::cleanPath(besideDataFolder(dataDir) + QStringLiteral("/pics")) + QLatin1Char('/');
 }
 
 QString logFilePath(const QString& dataDir)
 {
-    QDir d(dataDir);
-    d.cdUp();
-    return QDir::cleanPath(d.absolutePath() + QStringLiteral("/reelkeeper.log"));
+    return QDir::cleanPath(besideDataFolder(dataDir) + QStringLiteral("/reelkeeper.log"));
+}
+
+QString helpContentsPath(const QString& programDir)
+{
+    const QStringList candidates = {
+        programDir + QStringLiteral("/../share/reelkeeper/help/index.html"),
+        programDir + QStringLiteral("/help/index.html"),
+    };
+    for (const QString& c : candidates)
+        if (QFileInfo::exists(c))
+            return QDir::cleanPath(QFileInfo(c).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(candidates.first()).absoluteFilePath());
 }
 
 QString helpContentsPath()
 {
-    // Beside the executable (the build copies them there), or installed
-    // under share/reelkeeper/help.
-    const QString exeDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
-        exeDir + QStringLiteral("/help/index.html"),
-        exeDir + QStringLiteral("/../share/reelkeeper/help/index.html"),
-    };
-    for (const QString& c : candidates)
-        if (QFileInfo::exists(c))
-            return QFileInfo(c).absoluteFilePath();
-    return candidates.last();
+    return helpContentsPath(QCoreApplication::applicationDirPath());
 }
 
 } // namespace rk::app

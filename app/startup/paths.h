@@ -16,7 +16,12 @@ QString picturesDirectory(const QString& dataDir);
 // The log file of the application (beside the data directory).
 QString logFilePath(const QString& dataDir);
 
-// The help's contents page shipped with the program.
+// The help's contents page shipped with the program, found from the
+// program's own folder: installed, <prefix>/bin/../share/reelkeeper/help/;
+// in a build tree, the copy the build puts beside the program (help/).
+// When neither exists, the installed place (for the message that says so).
+// Never a source or build path compiled into the program.
+QString helpContentsPath(const QString& programDir);
 QString helpContentsPath();
 
 } // namespace rk::app

@@ -2,12 +2,15 @@
 // connection and quit messages, the store choice.
 
 #include "app/mainwindow/storechoicedialog.h"
+#include "app/startup/paths.h"
 #include "app/startup/startup.h"
 #include "db/query.h"
 #include "testsupport/scriptedprompter.h"
 #include "testsupport/teststore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -201,4 +204,41 @@ TEST(Startup, StoreChoiceClosedByItsCloseBoxOpensTheStore)
     rk::app::StoreChoiceDialog plain;
     plain.accept();
     EXPECT_EQ(plain.choice(), StoreChoice::Data);
+}
+
+// The help is found from the program's own folder: installed
+// (<prefix>/bin/../share/reelkeeper/help) before a build tree's copy beside
+// the program; with neither, the installed place is named.
+TEST(Startup, HelpIsFoundFromTheProgramsOwnFolder)
+{
+    QTemporaryDir root;
+    const QString bin = root.path() + QStringLiteral("/usr/bin");
+    const QString installed = root.path() + QStringLiteral("/usr/share/reelkeeper/help/index.html");
+    const QString beside = bin + QStringLiteral("/help/index.html");
+    auto put = [](const QString& file) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    QDir().mkpath(bin);
+    EXPECT_EQ(rk::app::helpContentsPath(bin), installed);
+    put(beside);
+    EXPECT_EQ(rk::app::helpContentsPath(bin), beside);
+    put(installed);
+    EXPECT_EQ(rk::app::helpContentsPath(bin), installed);
+}
+
+// On a first start the data folder and its parent do not exist yet; the log
+// and the pictures still go beside the data folder, where later starts look.
+TEST(Startup, LogAndPicturesBesideADataFolderNotMadeYet)
+{
+    QTemporaryDir root;
+    for (const QString& data : {root.path() + QStringLiteral("/new/reelkeeper/MYDATA/"),
+                                root.path() + QStringLiteral("/new/reelkeeper/MYDATA")}) {
+        EXPECT_EQ(rk::app::logFilePath(data), root.path() + QStringLiteral("/new/reelkeeper/reelkeeper.log"));
+        EXPECT_EQ(rk::app::picturesDirectory(data), root.path() + QStringLiteral("/new/reelkeeper/pics/"));
+    }
+    QDir().mkpath(root.path() + QStringLiteral("/new/reelkeeper/MYDATA"));
+    EXPECT_EQ(rk::app::picturesDirectory(root.path() + QStringLiteral("/new/reelkeeper/MYDATA/")),
+              root.path() + QStringLiteral("/new/reelkeeper/pics/"));
 }
