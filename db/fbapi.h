@@ -50,6 +50,12 @@ void rollbackQuietly(Firebird::ITransaction*& tx);
 QByteArray encodeText(const QString& text, TextEncoding enc); // throws db::Error when it cannot be held
 QString decodeText(const char* data, int size, TextEncoding enc);
 
+// Attaches to the store of `p` in the connection character set `charset`.
+Firebird::IAttachment* attachStore(const ConnectionParams& p, const QString& charset);
+
+// Counts a lost-connection error (every attachment then checks its own).
+void noteConnectionLost();
+
 // One attachment and what the layer keeps beside it.
 struct AttachmentState {
     Firebird::IAttachment* attachment = nullptr;
@@ -60,10 +66,23 @@ struct AttachmentState {
     Firebird::ITransaction* active = nullptr;
     TextEncoding encoding = TextEncoding::Utf8;
     int lockTimeoutSeconds = 3;
+    // What the attachment was made with, to make it again.
+    ConnectionParams params;
+    QString charset;
+    // The count of lost-connection errors this state has looked into.
+    unsigned lostSeen = 0;
+    // The attachment was dropped to be made again, and that failed: the
+    // next use tries again.
+    bool reattachPending = false;
 
     ~AttachmentState() { close(); }
     bool isOpen() const { return attachment != nullptr; }
-    void requireOpen() const;
+    // Throws when closed. On a server store whose connection was lost, and
+    // with no transaction open, first attaches again (the next action after
+    // a lost server reconnects).
+    void requireOpen();
+    // Drops the old attachment and everything begun on it, attaches anew.
+    void reattach();
     // A read-write, read-committed transaction that waits up to the lock timeout.
     Firebird::ITransaction* startWriteTransaction();
     Firebird::ITransaction* readTx();
