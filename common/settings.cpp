@@ -81,6 +81,10 @@ void readSettingsStore(Settings& s, const QString& path)
     s.defaultDurationIndex = toInt(readKey(ini, QStringLiteral("DefaultDays")), 1);
     s.captureDriver = toInt(readKey(ini, QStringLiteral("CapDriver")), -1);
     s.ld = toBool(readKey(ini, QStringLiteral("LD")), false);
+    const QVariant printer = readKey(ini, QStringLiteral("ReceiptPrinter"));
+    s.counterHasReceiptPrinter = printer.isValid();
+    if (printer.isValid())
+        s.receiptPrinter = printer.toString();
 
     s.serialPorts.clear();
     static const QRegularExpression portKey(QStringLiteral("^SerialPort(\\d+)$"),
@@ -119,6 +123,7 @@ void writeSettingsStore(const Settings& s, const QString& path)
     for (auto it = s.serialPorts.cbegin(); it != s.serialPorts.cend(); ++it)
         if (!it.value().trimmed().isEmpty())
             ours.append({QStringLiteral("SerialPort%1").arg(it.key()), it.value().trimmed()});
+    ours.append({QStringLiteral("ReceiptPrinter"), s.receiptPrinter});
     static const QRegularExpression portKey(QStringLiteral("^SerialPort\\d+$"),
                                             QRegularExpression::CaseInsensitiveOption);
     auto isOurs = [&](const QString& key) {

@@ -22,6 +22,10 @@ struct Settings {
     // Device paths the store chose for serial port numbers ("SerialPort<n>");
     // a number without one is /dev/ttyS<n-1>.
     QMap<int, QString> serialPorts;
+    // This counter's receipt printer ("ReceiptPrinter"): each counter has
+    // its own. False until the settings store holds one; then SETUP row 9
+    // (where older versions kept it for the whole store) is not read.
+    bool counterHasReceiptPrinter = false;
 
     // SETUP rows 1 to 10.
     QString storeName = QStringLiteral("Store name not set");
@@ -34,7 +38,7 @@ struct Settings {
     int bottomFeedLines = 0;      // 0 to 20
     QString controlBefore;        // printer control codes sent before printing
     QString controlAfter;         // ... and after
-    QString receiptPrinter;
+    QString receiptPrinter;       // the counter's (see counterHasReceiptPrinter)
     QString footerText;
 };
 
@@ -46,7 +50,9 @@ void readSettingsStore(Settings& s, const QString& path = settingsFilePath());
 
 // Writes, in order, "PasswordChecking", "MaxDays" (always 7), "PrintTimes",
 // "Currency", "PR", "DefaultDays", "LD", "dtax1", "dtax2", "capdriver",
-// then one "SerialPort<n>" per chosen device path.
+// then one "SerialPort<n>" per chosen device path and "ReceiptPrinter".
+// The tax rates are the store's (SETUP rows 1, 2, 5, 6): "dtax1" and
+// "dtax2" are written for older versions only.
 void writeSettingsStore(const Settings& s, const QString& path = settingsFilePath());
 
 } // namespace rk

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <atomic>
 
 namespace db {
 
@@ -23,6 +24,12 @@ Firebird::IUtil* util()
     static Firebird::IUtil* u = master()->getUtilInterface();
     return u;
 }
+
+namespace {
+std::atomic<unsigned> g_lostErrors{0};
+}
+
+void noteConnectionLost() { ++g_lostErrors; }
 
 Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
 
@@ -57,6 +64,10 @@ Error Status::error() const
         }
     }
     Error probe(text, codes);
+    if (probe.isConnectionLost()) {
+        noteConnectionLost();
+        return Error(connectionLostMessage(), codes, text);
+    }
     if (probe.isConflict())
         return Error(conflictMessage(), codes, text);
     if (probe.isOverflow())
@@ -147,10 +158,29 @@ QString decodeText(const char* data, int size, TextEncoding enc)
     return out;
 }
 
-void AttachmentState::requireOpen() const
+void AttachmentState::requireOpen()
 {
+    if (!attachment && reattachPending) {
+        reattach(); // throws again while the server is away
+        lostSeen = g_lostErrors.load();
+        return;
+    }
     if (!attachment)
         throw Error(QStringLiteral("The database connection is closed."));
+    // Only after some attachment reported a lost connection, and never in
+    // the middle of a transaction (its work is gone with the old
+    // attachment: the posting fails whole and is tried again).
+    const unsigned lost = g_lostErrors.load();
+    if (lost == lostSeen || active || !isRemote(params))
+        return;
+    Status st;
+    attachment->ping(&st);
+    if (!st.failed()) {
+        lostSeen = lost;
+        return;
+    }
+    reattach();
+    lostSeen = g_lostErrors.load();
 }
 
 Firebird::ITransaction* AttachmentState::startWriteTransaction()
@@ -252,10 +282,24 @@ std::size_t StatementCache::idleCount() const
     return m_idle.size();
 }
 
+void AttachmentState::reattach()
+{
+    if (active)
+        throw Error(QStringLiteral("The connection cannot be made again while a transaction is open."));
+    close();
+    // Statements prepared on the old attachment died with it: anything
+    // that keeps them (a cache of prepared statements) forgets them here.
+    reattachPending = true;
+    attachment = attachStore(params, charset);
+    reattachPending = false;
+    qInfo("Connected again to the store %s", qPrintable(connectionTarget(params)));
+}
+
 void AttachmentState::close()
 {
     // The kept statements go before the attachment they were prepared on.
     statements.clear();
+    reattachPending = false;
     if (!attachment)
         return;
     rollbackQuietly(active);
@@ -284,6 +328,14 @@ TextEncoding Database::encoding() const { return d ? d->encoding : TextEncoding:
 
 bool Database::inTransaction() const { return d && d->active != nullptr; }
 
+QString connectionTarget(const ConnectionParams& p)
+{
+    if (!isRemote(p))
+        return p.databasePath;
+    return (p.port > 0 ? QStringLiteral("%1/%2").arg(p.host).arg(p.port) : p.host) + QLatin1Char(':') +
+           p.databasePath;
+}
+
 Connection::Connection(const QString& name) : m_name(name) {}
 
 Connection::~Connection() { close(); }
@@ -292,13 +344,18 @@ namespace {
 
 constexpr const char* kEmbeddedProviders = "Providers = Engine12";
 
-Firebird::IAttachment* attach(const ConnectionParams& p, const QString& charset)
+} // namespace
+
+Firebird::IAttachment* detail::attachStore(const ConnectionParams& p, const QString& charset)
 {
     Status st;
     Firebird::IXpbBuilder* dpb = detail::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
     st.check();
-    dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
-    dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+    const QString user = !isRemote(p) && p.user.isEmpty() ? kEmbeddedOwner : p.user;
+    if (!user.isEmpty())
+        dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (isRemote(p) && !p.password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, charset.toLatin1().constData());
     dpb->insertInt(&st, isc_dpb_utf8_filename, 1);
     if (p.forcedWritesOff)
@@ -312,10 +369,7 @@ Firebird::IAttachment* attach(const ConnectionParams& p, const QString& charset)
     // allows for stores kept on one.
     if (p.host.isEmpty())
         dpb->insertString(&st, isc_dpb_config, kEmbeddedProviders);
-    QString target = p.databasePath;
-    if (!p.host.isEmpty())
-        target = (p.port > 0 ? QStringLiteral("%1/%2").arg(p.host).arg(p.port) : p.host) + QLatin1Char(':') +
-                 p.databasePath;
+    const QString target = connectionTarget(p);
     Firebird::IProvider* provider = detail::master()->getDispatcher();
     Firebird::IAttachment* att = provider->attachDatabase(&st, target.toUtf8().constData(),
                                                           dpb->getBufferLength(&st), dpb->getBuffer(&st));
@@ -325,19 +379,19 @@ Firebird::IAttachment* attach(const ConnectionParams& p, const QString& charset)
     return att;
 }
 
-} // namespace
-
 void Connection::open(const ConnectionParams& params)
 {
     close();
-    if (params.host.isEmpty())
-        prepareEmbeddedEngine(QString(), params.databasePath);
+    // A server store needs no lock folder here: only the engine's root.
+    prepareEmbeddedEngine(QString(), isRemote(params) ? QString() : params.databasePath);
     m_params = params;
 
     auto state = std::make_shared<detail::AttachmentState>();
     state->lockTimeoutSeconds = params.lockTimeoutSeconds;
     QString charset = params.charset.isEmpty() ? QStringLiteral("UTF8") : params.charset.toUpper();
-    state->attachment = attach(params, charset);
+    state->params = params;
+    state->attachment = detail::attachStore(params, charset);
+    state->charset = charset;
     state->encoding = charset == QLatin1String("WIN1252") ? TextEncoding::Windows1252 : TextEncoding::Utf8;
 
     if (params.charset.isEmpty()) {
@@ -350,7 +404,8 @@ void Connection::open(const ConnectionParams& params)
         if (cs.isEmpty() || cs == QLatin1String("NONE")) {
             q.close();
             state->close();
-            state->attachment = attach(params, QStringLiteral("WIN1252"));
+            state->attachment = detail::attachStore(params, QStringLiteral("WIN1252"));
+            state->charset = QStringLiteral("WIN1252");
             state->encoding = TextEncoding::Windows1252;
         }
     }
@@ -381,6 +436,13 @@ qint64 oldestActiveTransaction(const Database& db)
         throw Error(QStringLiteral("The store did not tell its oldest active transaction."));
     const short length = short(isc_portable_integer(buffer + 1, 2));
     return qint64(isc_portable_integer(buffer + 3, length));
+}
+
+void Connection::reconnect()
+{
+    if (!m_db.d)
+        throw Error(QStringLiteral("The database connection is closed."));
+    m_db.d->reattach();
 }
 
 } // namespace db

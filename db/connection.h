@@ -19,8 +19,11 @@ struct ConnectionParams {
     QString databasePath;          // file path (embedded) or the server's path / alias
     QString host;                  // empty: embedded engine in this process
     int port = 0;                  // 0: the server's default
-    QString user = QStringLiteral("SYSDBA");
-    QString password = QStringLiteral("plumdrove"); // checked by a server only
+    // The login on a server, as the user chose it. An embedded store needs
+    // none: it is opened as its owner (kEmbeddedOwner), and no password is
+    // checked.
+    QString user;
+    QString password;
     // Seconds a change waits for a row another counter holds before it
     // fails with a conflict.
     int lockTimeoutSeconds = 3;
@@ -36,6 +39,17 @@ struct ConnectionParams {
     // triggers (ON CONNECT, ...) stay off for this attachment.
     bool untrusted = false;
 };
+
+// The user name an embedded store is opened with: the owner of every
+// store this program (and the previous one) made. Embedded mode checks no
+// password, only SQL rights.
+inline const QString kEmbeddedOwner = QStringLiteral("SYSDBA");
+
+// True when the store is kept by a server.
+inline bool isRemote(const ConnectionParams& p) { return !p.host.isEmpty(); }
+
+// What the client library is given: the file path, or "host[/port]:path".
+QString connectionTarget(const ConnectionParams& p);
 
 // The text encoding of a connection.
 enum class TextEncoding { Utf8, Windows1252 };
@@ -69,6 +83,10 @@ public:
     void open(const ConnectionParams& params);
     void close();
     bool isOpen() const;
+    // Attaches again to the same store with the same parameters, keeping
+    // every Database handle valid (a server restarted, a cable pulled).
+    // Refused while a transaction is open. Throws db::Error.
+    void reconnect();
     Database database() const { return m_db; }
     const ConnectionParams& params() const { return m_params; }
     const QString& name() const { return m_name; }

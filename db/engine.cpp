@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include <ibase.h>
+#include "db/fbapi.h"
 
 namespace db {
 
@@ -86,19 +86,6 @@ void copyCharacterSets(const QString& root, const QString& sys)
         QFile::remove(temp);
 }
 
-QString isc(const ISC_STATUS* status)
-{
-    QString text;
-    char buf[1024];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buf, sizeof buf, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += QString::fromLocal8Bit(buf);
-    }
-    return text;
-}
-
 } // namespace
 
 QString lockFolderFor(const QString& storePath)
@@ -152,30 +139,57 @@ void prepareEmbeddedEngine(const QString& runtimeBase, const QString& storePath)
 void createDatabase(const QString& databasePath, const QString& user, const QString& password,
                     const QString& charset)
 {
+    ConnectionParams p;
+    p.databasePath = databasePath;
+    p.user = user;
+    p.password = password;
+    createDatabase(p, charset);
+}
+
+QString noCreateRightMessage(const QString& user, const QString& host)
+{
+    return QStringLiteral("The user %1 lacks the right to create a store on the server %2.\n\nThe server's "
+                          "administrator gives it (GRANT CREATE DATABASE TO USER %1), or creates the store.")
+        .arg(user.toUpper(), host);
+}
+
+void createDatabase(const ConnectionParams& params, const QString& charset)
+{
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z0-9_]+$"));
     if (!ident.match(charset).hasMatch())
         throw Error(QStringLiteral("Invalid character set name: %1").arg(charset));
-    prepareEmbeddedEngine(QString(), databasePath);
-    QString escapedPath = databasePath;
-    escapedPath.replace(QLatin1Char('\''), QStringLiteral("''"));
-    QString escapedUser = user;
-    escapedUser.replace(QLatin1Char('\''), QStringLiteral("''"));
-    QString escapedPass = password;
-    escapedPass.replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QByteArray sql =
-        QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 16384%4")
-            .arg(escapedPath, escapedUser, escapedPass,
-                 charset.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0
-                     ? QString()
-                     : QStringLiteral(" DEFAULT CHARACTER SET ") + charset)
-            .toUtf8();
+    prepareEmbeddedEngine(QString(), isRemote(params) ? QString() : params.databasePath);
 
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle dbh = 0;
-    isc_tr_handle trh = 0;
-    if (isc_dsql_execute_immediate(status, &dbh, &trh, 0, sql.constData(), 3, nullptr))
-        throw Error(isc(status));
-    isc_detach_database(status, &dbh);
+    // Through the provider with a parameter block: nothing typed by the
+    // user becomes SQL text.
+    detail::Status st;
+    Firebird::IXpbBuilder* dpb = detail::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    const QString user = !isRemote(params) && params.user.isEmpty() ? kEmbeddedOwner : params.user;
+    if (!user.isEmpty())
+        dpb->insertString(&st, isc_dpb_user_name, user.toUtf8().constData());
+    if (isRemote(params) && !params.password.isEmpty())
+        dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
+    dpb->insertInt(&st, isc_dpb_page_size, 16384);
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    dpb->insertInt(&st, isc_dpb_utf8_filename, 1);
+    if (charset.compare(QLatin1String("NONE"), Qt::CaseInsensitive) != 0)
+        dpb->insertString(&st, isc_dpb_set_db_charset, charset.toLatin1().constData());
+    Firebird::IProvider* provider = detail::master()->getDispatcher();
+    Firebird::IAttachment* att = provider->createDatabase(&st, connectionTarget(params).toUtf8().constData(),
+                                                          dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    provider->release();
+    if (st.failed()) {
+        const Error e = st.error();
+        if (isRemote(params) && e.has(code::kNoPrivilege))
+            throw Error(noCreateRightMessage(user, params.host), e.codes(), e.detail());
+        throw e;
+    }
+    detail::Status closing;
+    att->detach(&closing);
+    if (closing.failed())
+        att->release();
 }
 
 } // namespace db

@@ -10,6 +10,8 @@
 // (`<folder>/firebird-lock`), not to the user. The engine reads it once per
 // process, so one process works with the stores of one folder.
 
+#include "db/connection.h"
+
 #include <QString>
 
 namespace db {
@@ -28,5 +30,14 @@ QString lockFolderFor(const QString& storePath);
 // the previous program's). Throws db::Error with the engine's message.
 void createDatabase(const QString& databasePath, const QString& user, const QString& password,
                     const QString& charset = QStringLiteral("UTF8"));
+
+// The same for the store of `params`: a file here (no login), or a database
+// a server creates at its path or alias, owned by the user who connects. A
+// server store makes no lock folder on this computer. A user the server
+// does not allow to create databases gets noCreateRightMessage().
+void createDatabase(const ConnectionParams& params, const QString& charset = QStringLiteral("UTF8"));
+
+// What a user without the right to create a database on a server reads.
+QString noCreateRightMessage(const QString& user, const QString& host);
 
 } // namespace db

@@ -104,6 +104,12 @@ private:
     quint64 m_generation = 0;
 };
 
+// Attaches to the store of `p` in the connection character set `charset`.
+Firebird::IAttachment* attachStore(const ConnectionParams& p, const QString& charset);
+
+// Counts a lost-connection error (every attachment then checks its own).
+void noteConnectionLost();
+
 // One attachment and what the layer keeps beside it.
 struct AttachmentState {
     Firebird::IAttachment* attachment = nullptr;
@@ -119,10 +125,23 @@ struct AttachmentState {
     bool holdsLocks = false;
     // Prepared statements of this attachment; cleared when it closes.
     StatementCache statements;
+    // What the attachment was made with, to make it again.
+    ConnectionParams params;
+    QString charset;
+    // The count of lost-connection errors this state has looked into.
+    unsigned lostSeen = 0;
+    // The attachment was dropped to be made again, and that failed: the
+    // next use tries again.
+    bool reattachPending = false;
 
     ~AttachmentState() { close(); }
     bool isOpen() const { return attachment != nullptr; }
-    void requireOpen() const;
+    // Throws when closed. On a server store whose connection was lost, and
+    // with no transaction open, first attaches again (the next action after
+    // a lost server reconnects).
+    void requireOpen();
+    // Drops the old attachment and everything begun on it, attaches anew.
+    void reattach();
     // A read-write, read-committed transaction that never waits for a row
     // another counter holds (see Query::exec).
     Firebird::ITransaction* startWriteTransaction();

@@ -87,10 +87,13 @@ QStringList validateDatabaseFile(const QString& path, const ConnectionParams& pa
     Firebird::IUtil* util = detail::util();
     Firebird::IXpbBuilder* spb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::SPB_ATTACH, nullptr, 0);
     st.check();
-    spb->insertString(&st, isc_spb_user_name, params.user.toUtf8().constData());
-    spb->insertString(&st, isc_spb_password, params.password.toUtf8().constData());
+    const QString user = params.user.isEmpty() ? kEmbeddedOwner : params.user;
+    spb->insertString(&st, isc_spb_user_name, user.toUtf8().constData());
+    if (!params.password.isEmpty())
+        spb->insertString(&st, isc_spb_password, params.password.toUtf8().constData());
     // The file may come from outside: the engine in this process alone serves it.
-    spb->insertString(&st, isc_spb_config, "Providers = Engine12");
+    if (params.host.isEmpty())
+        spb->insertString(&st, isc_spb_config, "Providers = Engine12");
     Firebird::IProvider* provider = detail::master()->getDispatcher();
     Firebird::IService* service =
         provider->attachServiceManager(&st, "service_mgr", spb->getBufferLength(&st), spb->getBuffer(&st));

@@ -141,6 +141,7 @@ QStringList tableStatements()
         "LABELHEIGHT DOUBLE PRECISION DEFAULT 0, YPOS DOUBLE PRECISION DEFAULT 0)");
 
     s << stagingTableStatement();
+    s << memberPicturesTableStatement();
     return s;
 }
 
@@ -173,6 +174,12 @@ QStringList triggerStatements()
 }
 
 } // namespace
+
+QString memberPicturesTableStatement()
+{
+    return QStringLiteral("CREATE TABLE MEMBERPICS (PICFILE VARCHAR(255) NOT NULL PRIMARY KEY, "
+                          "VERSION INTEGER DEFAULT 0 NOT NULL, PICTURE BLOB SUB_TYPE 0)");
+}
 
 QString stagingTableStatement()
 {

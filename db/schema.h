@@ -24,6 +24,11 @@ void insertSeedRows(const Database& db);
 // table, so each connection (counter) sees only the rows it staged.
 QString stagingTableStatement();
 
+// The member pictures every counter of a store shows: PICFILE (the name
+// the member row keeps, without its folder), a version counted up at each
+// change, the picture's bytes.
+QString memberPicturesTableStatement();
+
 // The counter's lookup indexes: name and definition. ensureIndexes() creates
 // those missing (older stores get them at start-up).
 struct IndexDef {

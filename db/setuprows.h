@@ -17,4 +17,17 @@ void writeSetupRows(const Database& db, const rk::Settings& s);
 // The same inside the caller's transaction.
 void postSetupRows(const Database& db, const rk::Settings& s);
 
+// SETUP row 7's INTT once the store keeps the tax rates (rows 1, 2, 5, 6).
+inline constexpr int kTaxRatesInStore = 1;
+
+bool storeKeepsTaxRates(const Database& db);
+
+// A store that does not keep the tax rates yet (an older store) takes this
+// counter's, once, with a log line; otherwise `s` gets the store's. True
+// when this counter's rates were taken.
+bool adoptCounterTaxRates(const Database& db, rk::Settings& s);
+
+// Writes the tax rates into SETUP rows 1, 2, 5, 6 (caller's transaction).
+void postTaxRates(const Database& db, const rk::Settings& s);
+
 } // namespace db

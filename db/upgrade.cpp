@@ -2,8 +2,11 @@
 #include "db/query.h"
 #include "db/schema.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
+#include <QThread>
+#include <QUuid>
 
 
 namespace db {
@@ -222,6 +225,8 @@ UpgradeResult upgradeSchema(const Database& db)
     widenLabelHeight(db);
     addPrepaidUsed(db);
     makeStagingPerConnection(db);
+    if (!probe(db, QStringLiteral("select PICFILE from MEMBERPICS")))
+        run(db, memberPicturesTableStatement());
     ensureIndexes(db);
     return UpgradeResult::Current;
 }
@@ -242,6 +247,67 @@ void ensurePrepaid(const Database& db)
     runTogether(db, statements);
     widenMoneyColumns(db);
     ensureIndexes(db);
+}
+
+struct StartUpLock::Held {
+    explicit Held(const Database& db) : tx(db) {}
+    Transaction tx;
+};
+
+StartUpLock::StartUpLock(const ConnectionParams& params, int waitSeconds)
+{
+    ConnectionParams p = params;
+    p.lockTimeoutSeconds = std::max(1, waitSeconds);
+    m_connection = std::make_unique<Connection>(QStringLiteral("start-") +
+                                                QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_connection->open(p);
+    const Database db = m_connection->database();
+    // The table and its row, made by whichever counter comes first; one
+    // that comes while another makes them tries again shortly.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            if (!probe(db, QStringLiteral("SELECT ID FROM STARTLOCK"))) {
+                try {
+                    execDirect(db, QStringLiteral("CREATE TABLE STARTLOCK (ID INTEGER NOT NULL PRIMARY KEY)"));
+                } catch (const Error&) {
+                    // Another counter made it at the same moment.
+                }
+            }
+            Transaction tx(db);
+            Query row(db, QStringLiteral("UPDATE OR INSERT INTO STARTLOCK (ID) VALUES (1) MATCHING (ID)"));
+            row.exec();
+            tx.commit();
+            break;
+        } catch (const Error&) {
+            if (waited.elapsed() > qint64(p.lockTimeoutSeconds) * 1000)
+                throw;
+            QThread::msleep(200);
+        }
+    }
+    m_held = std::make_unique<Held>(db);
+    lockRow(db, QStringLiteral("STARTLOCK"), QStringLiteral("ID"), 1);
+}
+
+StartUpLock::~StartUpLock()
+{
+    try {
+        if (m_held)
+            m_held->tx.commit();
+    } catch (const Error&) {
+        // The lock goes with the connection all the same.
+    }
+    m_held.reset();
+    m_connection.reset();
+}
+
+bool isEmptyStore(const Database& db)
+{
+    Query q(db, QStringLiteral("SELECT COUNT(*) AS N FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                               "AND RDB$RELATION_NAME <> 'STARTLOCK'"));
+    q.exec();
+    return q.next() && q.toInt(QStringLiteral("N")) == 0;
 }
 
 } // namespace db

@@ -5,6 +5,7 @@
 #include "app/mainwindow/decorations.h"
 #include "app/mainwindow/helpwindow.h"
 #include "app/mainwindow/storechoicedialog.h"
+#include "app/startup/storelocation.h"
 #include "app/startup/paths.h"
 #include "backup/backupcommands.h"
 
@@ -370,22 +371,59 @@ void MainWindow::showEvent(QShowEvent* e)
 bool MainWindow::startUp()
 {
     updateDateBand();
-    StoreChoice choice = StoreChoice::Data;
-    if (m_chooseStore) {
-        choice = m_chooseStore(this);
-    } else {
-        StoreChoiceDialog dialog(this);
-        dialog.exec();
-        choice = dialog.choice();
-    }
-    if (m_terminating)
-        return false;
+    const QString locationFile = storeLocationFile(m_session.settingsFile);
+    const QString keyFile = storeKeyFile(m_session.settingsFile);
+    StoreLocation location = loadStoreLocation(locationFile);
+    QString notice;
+    for (;;) {
+        StoreChoice choice = StoreChoice::Data;
+        db::ConnectionParams params = m_params;
+        if (m_chooseStore) {
+            choice = m_chooseStore(this);
+        } else {
+            std::optional<QString> remembered = openStorePassword(location, keyFile);
+            StoreChoiceDialog dialog(this, location, remembered.has_value(), notice);
+            dialog.exec();
+            choice = dialog.choice();
+            if (choice == StoreChoice::Server) {
+                const StoreLocation chosen = dialog.location();
+                const QString typed = dialog.typedPassword();
+                const QString password = typed.isEmpty() && remembered ? *remembered : typed;
+                params = serverParams(chosen, password);
+                const QString keptSealed = location.sealedPassword;
+                location = chosen;
+                location.sealedPassword.clear();
+                if (dialog.rememberPassword() && !password.isEmpty()) {
+                    try {
+                        location.sealedPassword =
+                            typed.isEmpty() && remembered ? keptSealed : sealStorePassword(password, keyFile);
+                    } catch (const std::exception& e) {
+                        qWarning("The server password cannot be remembered: %s", e.what());
+                    }
+                }
+            } else {
+                location.choice = choice;
+            }
+        }
+        if (m_terminating)
+            return false;
 
-    m_choice = choice;
-    StoreOpener opener(*m_activePrompter, m_connection, m_session);
-    if (!opener.open(m_session.dataDir, choice, m_params)) {
-        close();
-        return false;
+        m_choice = choice;
+        StoreOpener opener(*m_activePrompter, m_connection, m_session);
+        if (opener.open(m_session.dataDir, choice, params)) {
+            // Kept for the reconnection after a backup or a restore.
+            m_params = params;
+            if (!m_chooseStore)
+                saveStoreLocation(location, locationFile);
+            break;
+        }
+        // A refused login asks again; any other failure ends the program.
+        if (m_chooseStore || !opener.loginRefused()) {
+            close();
+            return false;
+        }
+        location.sealedPassword.clear();
+        notice = tr("The server refused the user name or password: type them again.");
     }
     m_session.settings.passwordChecking = true;
     if (m_terminating || !runLogin()) {

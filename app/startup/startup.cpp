@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cstdlib>
+
 namespace rk::app {
 
 QString storeFileName(StoreChoice choice)
@@ -65,7 +67,11 @@ void ensureStoreFile(const QString& path, StoreChoice choice, const QDate& today
     const QString building = path + QStringLiteral(".new");
     QFile::remove(building);
     try {
-        db::createDatabase(building, QStringLiteral("SYSDBA"), QStringLiteral("plumdrove"));
+        {
+            db::ConnectionParams created;
+            created.databasePath = building;
+            db::createDatabase(created);
+        }
         // Filled without a flush to disk per commit (the demonstration
         // store's months of postings would take seconds more), then
         // switched to forced writes before it takes its name.
@@ -104,8 +110,108 @@ void ensureStoreFile(const QString& path, StoreChoice choice, const QDate& today
     }
 }
 
+QString clockDifferenceMessage(qint64 difference)
+{
+    const qint64 minutes = (std::abs(difference) + 30) / 60;
+    return QStringLiteral("This computer's clock is %1 minute%2 %3 the store server's clock.\n\nDue dates, "
+                          "late fees and reports depend on the time: set this computer's clock right.")
+        .arg(minutes)
+        .arg(minutes == 1 ? QString() : QStringLiteral("s"))
+        .arg(difference > 0 ? QStringLiteral("ahead of") : QStringLiteral("behind"));
+}
+
+bool StoreOpener::connectToServer(const db::ConnectionParams& params)
+{
+    const QString where = db::connectionTarget(params);
+    auto fail = [&](const db::Error& e) {
+        qWarning("Cannot open the store %s: %s", qPrintable(where), qPrintable(e.detail()));
+        m_loginRefused = e.isLoginRefused();
+        m_prompter.detailedMessage(QString(),
+                                   m_loginRefused
+                                       ? QStringLiteral("The server %1 refused the user name or password.")
+                                             .arg(params.host)
+                                       : QStringLiteral("Error Connecting to database 1"),
+                                   e.detail(), rk::Icon::None);
+        return false;
+    };
+    try {
+        m_connection.close();
+        m_connection.open(params);
+        return true;
+    } catch (const db::Error& e) {
+        if (!e.isMissingDatabase())
+            return fail(e);
+    }
+    // No store at that path yet: the server creates it (another counter
+    // may be doing the same at this moment).
+    try {
+        qInfo("Creating the store %s on its server", qPrintable(where));
+        db::createDatabase(params);
+    } catch (const db::Error& e) {
+        if (e.has(db::code::kNoPrivilege)) {
+            qWarning("%s", qPrintable(e.detail()));
+            m_prompter.message(kCaptionReelKeeper, e.message(), rk::Icon::Warning);
+            return false;
+        }
+        qInfo("The store was not created (%s); opening it", qPrintable(e.detail()));
+    }
+    try {
+        m_connection.open(params);
+        return true;
+    } catch (const db::Error& e) {
+        return fail(e);
+    }
+}
+
+void StoreOpener::checkServerClock()
+{
+    db::Query q(m_session.db, QStringLiteral("SELECT CURRENT_TIMESTAMP AS NOW FROM RDB$DATABASE"));
+    q.exec();
+    if (!q.next())
+        return;
+    const QDateTime server = q.dateTime(QStringLiteral("NOW"));
+    const QDateTime here = m_session.now();
+    // Both as wall times of their own zone, compared as such.
+    const qint64 difference = QDateTime(server.date(), server.time(), Qt::UTC)
+                                  .secsTo(QDateTime(here.date(), here.time(), Qt::UTC));
+    if (std::abs(difference) > 60) {
+        qWarning("This counter's clock differs from the server's by %lld s", difference);
+        m_prompter.message(kCaptionReelKeeper, clockDifferenceMessage(difference), rk::Icon::Warning);
+    }
+}
+
 bool StoreOpener::open(const QString& dataDir, StoreChoice choice, db::ConnectionParams params)
 {
+    m_loginRefused = false;
+    if (db::isRemote(params)) {
+        if (!connectToServer(params))
+            return false;
+        m_session.db = m_connection.database();
+        try {
+            // One counter at a time builds a new store or upgrades an older
+            // one; the others wait and find it done.
+            db::StartUpLock lock(params);
+            if (db::isEmptyStore(m_session.db)) {
+                qInfo("Building the new store's tables on the server");
+                db::createSchema(m_session.db);
+            }
+            if (db::upgradeSchema(m_session.db) == db::UpgradeResult::TablesUnreadable) {
+                m_prompter.message(rk::kCaptionSmallV,
+                                   QStringLiteral("Error accessing database. Program will quit now!"),
+                                   rk::Icon::Warning);
+                return false;
+            }
+            db::ensurePrepaid(m_session.db);
+            db::readSetupRows(m_session.db, m_session.settings);
+            db::adoptCounterTaxRates(m_session.db, m_session.settings);
+            checkServerClock();
+        } catch (const db::Error& e) {
+            db::report(m_prompter, e);
+            return false;
+        }
+        return true;
+    }
+
     // Connect (an embedded store is created first when it is missing).
     try {
         if (params.host.isEmpty()) {
@@ -142,6 +248,7 @@ bool StoreOpener::open(const QString& dataDir, StoreChoice choice, db::Connectio
             return false;
         }
         db::readSetupRows(m_session.db, m_session.settings);
+        db::adoptCounterTaxRates(m_session.db, m_session.settings);
     } catch (const db::Error& e) {
         db::report(m_prompter, e);
         return false;

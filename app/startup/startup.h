@@ -11,7 +11,9 @@
 
 namespace rk::app {
 
-enum class StoreChoice { Data, Demo };
+// This computer's store, the demonstration store, or a store kept by a
+// Firebird server (the connection parameters say which).
+enum class StoreChoice { Data, Demo, Server };
 
 // "DATA.FDB" or "DEMO.FDB".
 QString storeFileName(StoreChoice choice);
@@ -25,6 +27,10 @@ void ensureStoreFile(const QString& path, StoreChoice choice, const QDate& today
 // missing if the file is not there now).
 bool storeWasCreatedBefore(const QString& storePath);
 
+// The warning shown when this counter's clock differs from the server's by
+// more than a minute (`difference` in seconds, positive: the counter is ahead).
+QString clockDifferenceMessage(qint64 difference);
+
 // The caption of the program's own start-up questions.
 inline const QString kCaptionReelKeeper = QStringLiteral("Reel Keeper");
 
@@ -36,9 +42,19 @@ public:
     // Runs the steps; false when the application must end (the message has
     // been shown). `params` carries the server settings; its path is set
     // here from the data directory and the choice when no host is given.
+    // A server store that does not exist yet is created on the server; one
+    // counter at a time creates or upgrades it.
     bool open(const QString& dataDir, StoreChoice choice, db::ConnectionParams params = {});
 
+    // After open() returned false: the server refused the user name or
+    // password (the caller asks for them again).
+    bool loginRefused() const { return m_loginRefused; }
+
 private:
+    bool connectToServer(const db::ConnectionParams& params);
+    void checkServerClock();
+
+    bool m_loginRefused = false;
     rk::Prompter& m_prompter;
     db::Connection& m_connection;
     rk::Session& m_session;

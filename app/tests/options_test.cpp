@@ -291,7 +291,7 @@ TEST(SettingsStore, MissingFileGivesDefaultsAndWritingKeepsTheOrder)
         if (line.contains('='))
             keys << QString::fromUtf8(line.left(line.indexOf('=')));
     EXPECT_EQ(keys, (QStringList{"PasswordChecking", "MaxDays", "PrintTimes", "Currency", "PR", "DefaultDays", "LD",
-                                 "dtax1", "dtax2", "capdriver"}));
+                                 "dtax1", "dtax2", "capdriver", "ReceiptPrinter"}));
 
     rk::Settings back;
     rk::readSettingsStore(back, path);

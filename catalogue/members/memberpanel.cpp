@@ -68,7 +68,7 @@ bool MemberPanel::load(Session& session, int subsId)
     m_feeDue->setText(shortDateText(m->expiryDate));
     m_dat1->setText(m->dat[0]);
     m_dat2->setText(m->dat[1]);
-    showPicture(m_picture, memberPictureFile(m->picFile, session.picturesDir));
+    showPicture(m_picture, pictureToShow(session.db, m->picFile, session.picturesDir));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/editboxes.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -248,7 +249,7 @@ QLineEdit* MemberWindow::dateEdit(const QString& which) const
 
 void MemberWindow::showPicture()
 {
-    const QString file = memberPictureFile(m_member.picFile, m_session.picturesDir);
+    const QString file = pictureToShow(m_session.db, m_member.picFile, m_session.picturesDir);
     m_shownPicture = rk::showPicture(m_picture, file) ? file : QString();
 }
 
@@ -333,10 +334,29 @@ void MemberWindow::editPictureClicked()
     const QString file = m_chooser ? m_chooser()
                                    : QFileDialog::getOpenFileName(this, QString(), m_session.picturesDir,
                                                                   kPictureFilter);
-    if (file.isEmpty())
+    if (file.isEmpty() || !keepPicture(file))
         return;
     m_member.picFile = file;
     showPicture();
+}
+
+bool MemberWindow::keepPicture(const QString& file)
+{
+    // Every counter of the store shows it: the store keeps it. A file that
+    // cannot be read is taken as a name only (no picture shows), as before.
+    if (!QFileInfo(file).isFile())
+        return true;
+    try {
+        const QString refusal = storeMemberPicture(m_session.db, file, m_session.picturesDir);
+        if (!refusal.isEmpty()) {
+            m_prompter.message(rk::kCaptionCapitalV, refusal, rk::Icon::Warning);
+            return false;
+        }
+    } catch (const db::Error& e) {
+        db::report(m_prompter, e);
+        return false;
+    }
+    return true;
 }
 
 void MemberWindow::captureClicked()
@@ -345,7 +365,7 @@ void MemberWindow::captureClicked()
     if (!capture)
         return;
     const QString file = capturedPictureFile(m_session.picturesDir, m_id->text());
-    if (capture(m_session, file, this)) {
+    if (capture(m_session, file, this) && keepPicture(file)) {
         m_member.picFile = file;
         showPicture();
     }

@@ -67,6 +67,8 @@ public:
 private:
     void okClicked();
     void editPictureClicked();
+    // Puts a picture into the store; false (the reason shown) when not kept.
+    bool keepPicture(const QString& file);
     void captureClicked();
     void modifyClicked();
     void showPicture();

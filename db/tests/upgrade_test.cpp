@@ -5,6 +5,8 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/upgrade.h"
+#include "db/setuprows.h"
+#include "common/settings.h"
 #include "testsupport/teststore.h"
 
 #include <QTemporaryDir>
@@ -273,3 +275,58 @@ TEST(Upgrade, ReturnTimesAddedButNotFilledAreFilled)
     EXPECT_EQ(q.time(QStringLiteral("RETMON")), QTime(23, 0));
     EXPECT_EQ(q.time(QStringLiteral("RETSUN")), QTime(23, 0));
 }
+
+// What must agree across counters is the store's: the first counter of an
+// older store puts its tax rates in, once; every counter then charges the
+// store's, and the options change them for all. The receipt printer is each
+// counter's own: taken from the store's SETUP row once, then from the
+// counter's settings file.
+TEST(StoreSettings, TaxRatesAreTheStoresAndThePrinterTheCounters)
+{
+    rk::test::TestStore store;
+    const auto other = store.secondCounter();
+    const db::Database b = other->database();
+    auto intt = [&](int sid) {
+        return store.scalar(QStringLiteral("SELECT INTT FROM SETUP WHERE SID = %1").arg(sid)).toInt();
+    };
+    EXPECT_FALSE(db::storeKeepsTaxRates(store.db()));
+
+    rk::Settings first; // from this counter's quorreel.ini
+    first.taxRate1 = 8.25;
+    first.taxRate2 = 1.5;
+    EXPECT_TRUE(db::adoptCounterTaxRates(store.db(), first));
+    EXPECT_EQ((QList<int>{intt(1), intt(2), intt(5), intt(6), intt(7)}), (QList<int>{8, 1, 2500, 5000, 1}));
+
+    rk::Settings second; // another counter's older file says otherwise
+    second.taxRate1 = 5;
+    db::readSetupRows(b, second);
+    EXPECT_FALSE(db::adoptCounterTaxRates(b, second));
+    EXPECT_DOUBLE_EQ(second.taxRate1, 8.25);
+    EXPECT_DOUBLE_EQ(second.taxRate2, 1.5);
+
+    // The options at one counter change them for every counter.
+    second.taxRate1 = 7;
+    second.taxRate2 = 0;
+    db::writeSetupRows(b, second);
+    rk::Settings third;
+    db::readSetupRows(store.db(), third);
+    EXPECT_DOUBLE_EQ(third.taxRate1, 7);
+    EXPECT_DOUBLE_EQ(third.taxRate2, 0);
+
+    // The printer the store named goes to a counter without one, once.
+    store.exec(QStringLiteral("UPDATE SETUP SET STR = 'POS58' WHERE SID = 9"));
+    rk::Settings older;
+    db::readSetupRows(store.db(), older);
+    EXPECT_EQ(older.receiptPrinter, QStringLiteral("POS58"));
+    EXPECT_TRUE(older.counterHasReceiptPrinter);
+    QTemporaryDir dir;
+    const QString ini = dir.path() + QStringLiteral("/quorreel.ini");
+    rk::Settings own;
+    own.receiptPrinter = QStringLiteral("Till 2");
+    rk::writeSettingsStore(own, ini);
+    rk::Settings reread;
+    rk::readSettingsStore(reread, ini);
+    db::readSetupRows(store.db(), reread);
+    EXPECT_EQ(reread.receiptPrinter, QStringLiteral("Till 2"));
+}
+

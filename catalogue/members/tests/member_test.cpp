@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -387,6 +388,61 @@ TEST(MemberPicture, FoundItselfOrByNameInThePictureFolder)
     EXPECT_EQ(rk::catalogue::capturedPictureFile(pics, QStringLiteral("../../etc/x")),
               pics + QStringLiteral("cust.._.._etc_x.bmp"));
     EXPECT_EQ(rk::catalogue::capturedPictureFile(pics, QStringLiteral("..\\up")), pics + QStringLiteral("cust.._up.bmp"));
+}
+
+// Two counters of one store, each with its own pictures folder: a picture
+// kept at one shows at the other, a new capture replaces it there too, and a
+// picture only one computer had (an older store) goes into the store.
+TEST(MemberPicture, KeptInTheStoreShownAtEveryCounter)
+{
+    using namespace rk::catalogue;
+    TestStore store;
+    const std::unique_ptr<db::Connection> other = store.secondCounter();
+    QTemporaryDir dir;
+    const QString picsA = dir.path() + QStringLiteral("/a/pics/");
+    const QString picsB = dir.path() + QStringLiteral("/b/pics/");
+    auto write = [](const QString& file, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // Taken at counter A (saved in A's folder), then kept.
+    const QString taken = capturedPictureFile(picsA, QStringLiteral("00042"));
+    write(taken, QByteArray("first picture"));
+    ASSERT_EQ(storeMemberPicture(store.db(), taken, picsA), QString());
+    // Counter B has no copy: it gets the store's, under the same name.
+    const QString shownAtB = fetchMemberPicture(other->database(), taken, picsB);
+    EXPECT_EQ(shownAtB, picsB + QStringLiteral("cust00042.bmp"));
+    EXPECT_EQ(read(shownAtB), QByteArray("first picture"));
+
+    // A second capture at A replaces the picture at B (same name, same size).
+    write(taken, QByteArray("other picture"));
+    ASSERT_EQ(storeMemberPicture(store.db(), taken, picsA), QString());
+    EXPECT_EQ(read(fetchMemberPicture(other->database(), taken, picsB)), QByteArray("other picture"));
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT VERSION FROM MEMBERPICS WHERE PICFILE = 'cust00042.bmp'")).toInt(), 2);
+
+    // A picture chosen from anywhere is kept under its file name.
+    const QString chosen = dir.path() + QStringLiteral("/elsewhere/portrait.jpg");
+    write(chosen, QByteArray("chosen"));
+    ASSERT_EQ(storeMemberPicture(store.db(), chosen, picsA), QString());
+    EXPECT_EQ(read(fetchMemberPicture(other->database(), QStringLiteral("C:\\Photos\\portrait.jpg"), picsB)),
+              QByteArray("chosen"));
+
+    // Only B's folder has this one (kept before the store kept pictures).
+    write(picsB + QStringLiteral("cust7.bmp"), QByteArray("old"));
+    EXPECT_EQ(fetchMemberPicture(other->database(), QStringLiteral("cust7.bmp"), picsB), picsB + QStringLiteral("cust7.bmp"));
+    EXPECT_EQ(read(fetchMemberPicture(store.db(), QStringLiteral("cust7.bmp"), picsA)), QByteArray("old"));
+
+    // None anywhere; a name that is no file name.
+    EXPECT_EQ(fetchMemberPicture(store.db(), QStringLiteral("cust8.bmp"), picsA), QString());
+    EXPECT_EQ(fetchMemberPicture(store.db(), QStringLiteral(".."), picsA), QString());
+    EXPECT_NE(storeMemberPicture(store.db(), dir.path() + QStringLiteral("/missing.bmp"), picsA), QString());
 }
 
 // A store written by the previous program keeps Windows-1252 bytes in
