@@ -128,11 +128,13 @@ TEST_F(ReturnsTest, RefusalsWriteNothing)
     EXPECT_TRUE(prompter.prompts().isEmpty());
     EXPECT_EQ(text(QStringLiteral("SELECT AVAIL FROM INVENTORY WHERE FILMID = 20")), QStringLiteral("**Sold**"));
 
-    // Scanned with the label's check character: the copy is found.
+    // Scanned with the label's check character: the copy is found (and,
+    // a day late, its fine asked about).
+    prompter.answer(Answer::No);
     const auto scanned = prepare("V2X");
     ASSERT_TRUE(scanned);
     EXPECT_EQ(scanned->ref, QStringLiteral("V2"));
-    EXPECT_TRUE(prompter.prompts().isEmpty());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Item is 1 day(s) overdue. Apply fine?")});
 }
 
 TEST_F(ReturnsTest, PointsPerCategoryStartAtOneFromNull)
