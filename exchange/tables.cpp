@@ -47,7 +47,7 @@ const TableSpec& tableSpec(DataType type)
         specs({{"ID", K::Text}, {"Firstname", K::Text}, {"Initial", K::Text}, {"Lastname", K::Text},
                {"Address", K::Text}, {"Tel", K::Text}, {"SSN", K::Text}, {"Email", K::Text}, {"DOB", K::Date},
                {"JoinDate", K::Date}, {"AccBal", K::Money}, {"PicFile", K::Text}, {"Dat1", K::Text},
-               {"Dat2", K::Text}, {"Dat3", K::Text}, {"Dat4", K::Text}})};
+               {"Dat2", K::Text}, {"Dat3", K::Text}, {"Dat4", K::Text}, {"Credit Card", K::Text}})};
     static const TableSpec items{
         DataType::RentalItems, QStringLiteral("Rental Items"), QStringLiteral("INVENTORY"), QStringLiteral("FILMID"),
         QStringLiteral("REF"), QStringLiteral("GEN_INVENTORY_ID"),
@@ -70,6 +70,11 @@ const TableSpec& tableSpec(DataType type)
         break;
     }
     return products;
+}
+
+bool isCardNumber(const ColumnSpec& column)
+{
+    return column.sqlName() == QLatin1String("\"CREDIT CARD\"");
 }
 
 QStringList dataTypeCaptions()
