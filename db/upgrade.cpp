@@ -213,6 +213,8 @@ UpgradeResult upgradeSchema(const Database& db)
     widenPasswordColumns(db);
     widenLabelHeight(db);
     makeStagingPerConnection(db);
+    ensureTillTables(db);
+    ensureNoticeTables(db);
     ensureIndexes(db);
     return UpgradeResult::Current;
 }
