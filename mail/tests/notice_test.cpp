@@ -103,6 +103,8 @@ TEST_F(ScheduledNotices, OffByDefaultThenEachDayOnceCatchingUpTheDaysMissed)
     // The window shows the option and the same list.
     NoticeScheduleWindow window(store.session());
     EXPECT_TRUE(window.enabledBox()->isChecked());
+    if (qEnvironmentVariableIsSet("RK_SHOTS")) // a picture of the window to look at
+        window.grab().save(qEnvironmentVariable("RK_SHOTS") + QStringLiteral("/scheduled-notices.png"));
     EXPECT_EQ(window.sentList()->topLevelItemCount(), 12);
     EXPECT_EQ(window.sentList()->topLevelItem(0)->text(3), QStringLiteral("Sent"));
     window.enabledBox()->setChecked(false);

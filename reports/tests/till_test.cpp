@@ -312,6 +312,8 @@ TEST(TillWindows, CloseDialogCountsPiecesOrOneAmountAgainstTheExpectedCash)
     dialog.pieceBoxes()[2]->setValue(1); // 20
     dialog.pieceBoxes()[4]->setValue(2); // 5
     EXPECT_EQ(dialog.countedLabel()->text(), QStringLiteral("130.00"));
+    if (qEnvironmentVariableIsSet("RK_SHOTS")) // a picture of the window to look at
+        dialog.grab().save(qEnvironmentVariable("RK_SHOTS") + QStringLiteral("/close-till.png"));
     EXPECT_EQ(dialog.differenceLabel()->text(), QStringLiteral("-5.00"));
 
     dialog.amountEdit()->setText(QStringLiteral("135"));
