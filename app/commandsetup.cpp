@@ -28,6 +28,8 @@
 #include "exchange/exchangecommands.h"
 #include "labels/labelcommands.h"
 #include "mail/mailcommands.h"
+#include "mail/noticewindow.h"
+#include "reports/tillwindows.h"
 #include "photos/photocapturedialog.h"
 #include "pos/devicecommands.h"
 #include "reports/reportwindows.h"
@@ -91,7 +93,9 @@ rk::CommandRegistry allCommands()
     rk::exchange::registerExchangeCommands(r);
     rk::backup::registerBackupCommands(r);
     rk::reports::registerReportCommands(r);
+    rk::reports::registerTillCommands(r);
     rk::mail::registerMailCommands(r);
+    rk::mail::registerNoticeCommands(r);
     rk::labels::registerLabelCommands(r);
     installWindowHooks();
     return r;

@@ -37,6 +37,7 @@
 #include "db/searchtext.h"
 #include "counter/history/history.h"
 #include "counter/sales/sale.h"
+#include "counter/transactions/reprint.h"
 #include "counter/transactions/transactions.h"
 #include "desk/rental/checkout.h"
 #include "desk/rental/rentaldesk.h"
@@ -48,6 +49,7 @@
 #include "reports/reportmodule.h"
 #include "reports/writers.h"
 #include "reports/revenue.h"
+#include "reports/till.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -486,6 +488,12 @@ void revenueReports(const db::Database& db, int runs, std::vector<Result>& resul
     }));
     results.push_back(measure(QStringLiteral("revenue: cash-up of one day (filled)"), n,
                               [&](int) { rk::reports::cashUp(session, day); }));
+    results.push_back(measure(QStringLiteral("till: expected cash of a one-day shift"), n, [&](int) {
+        rk::reports::TillShift shift;
+        shift.wid = 1;
+        shift.fromDate = day.from;
+        rk::reports::tillFigures(session.db, shift, day.to, db::currentKey(session.db, QStringLiteral("GEN_DELTRANS_ID")));
+    }));
     out.flush();
 }
 
@@ -965,6 +973,8 @@ std::vector<Result> report(const db::Database& db, const Sizes& n, int runs)
                                   [&](int r) { rk::history::memberHistory(db, member(r)); }));
         results.push_back(measure(QStringLiteral("copy rental history"), runs,
                                   [&](int) { rk::history::itemHistory(db, rnd.below(n.items) + 1); }));
+        results.push_back(measure(QStringLiteral("receipt reprint: an older transaction's stored receipt"), runs,
+                                  [&](int r) { rk::transactions::storedReceipt(counter, 1000 + r * 997); }));
         qint64 toVoid = 0;
         results.push_back(measure(QStringLiteral("void of a five-line checkout (posting, commit)"), runs, [&](int) {
             if (!rk::transactions::saveVoid(counter, toVoid, {}).refusal.isEmpty())

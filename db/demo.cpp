@@ -159,7 +159,7 @@ void fillDemoStore(const Database& db, const QDate& today)
         q.bind(QStringLiteral("exp"), expiry).bind(QStringLiteral("bal"), balance);
         q.bind(QStringLiteral("mail"), hasMail ? QStringLiteral("%1.%2@example.com").arg(first.toLower(), QString(last).remove(QLatin1Char('\'')).toLower()) : QString());
         q.bind(QStringLiteral("comment"), i % 10 == 0 ? QStringLiteral("Prefers games") : QString());
-        q.bind(QStringLiteral("cc"), QStringLiteral("4111 1111 1111 %1").arg(1000 + i));
+        q.bind(QStringLiteral("cc"), QString::number(1000 + i)); // a card's last four digits, as the store keeps them
         q.bind(QStringLiteral("ccexp"), ccExpiry).bind(QStringLiteral("dob"), dob).bind(QStringLiteral("joined"), joined);
         q.bind(QStringLiteral("pre"), i % 15 == 0 ? 5 : 0);
         q.exec();

@@ -213,6 +213,8 @@ const std::vector<IndexDef>& lookupIndexes()
         // A transaction's renewals and prepaid purchases: the void and the
         // renewals report.
         {"IX_RENEWALS_TRANSID", "CREATE INDEX IX_RENEWALS_TRANSID ON RENEWALS (TRANSID)"},
+        // A reprinted receipt's rented lines at the due moment they were rented to.
+        {"IX_RENEWALS_LOGID", "CREATE INDEX IX_RENEWALS_LOGID ON RENEWALS (LOGID)"},
         {"IX_PREPAID_TRANSID", "CREATE INDEX IX_PREPAID_TRANSID ON PREPAID (TRANSID)"},
         {"IX_ACCOUNTS_SUBSID", "CREATE INDEX IX_ACCOUNTS_SUBSID ON ACCOUNTS (SUBSID)"},
         {"IX_RESERVATIONS_FILM_DATE", "CREATE INDEX IX_RESERVATIONS_FILM_DATE ON RESERVATIONS (FILMID, RENTALDATE)"},
@@ -274,12 +276,88 @@ void ensureIndexes(const Database& db)
     }
 }
 
+namespace {
+
+bool relationExists(const Database& db, const char* name)
+{
+    Query q(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n"));
+    q.bind(QStringLiteral("n"), QString::fromLatin1(name)).exec();
+    return q.next();
+}
+
+bool columnExists(const Database& db, const char* table, const char* column)
+{
+    Query q(db, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :t "
+                               "AND RDB$FIELD_NAME = :c"));
+    q.bind(QStringLiteral("t"), QString::fromLatin1(table)).bind(QStringLiteral("c"), QString::fromLatin1(column)).exec();
+    return q.next();
+}
+
+bool systemObjectExists(const Database& db, const char* sql, const char* name)
+{
+    Query q(db, QString::fromLatin1(sql));
+    q.bind(QStringLiteral("n"), QString::fromLatin1(name)).exec();
+    return q.next();
+}
+
+} // namespace
+
+void ensureTillTables(const Database& db)
+{
+    // A shift: opened by a worker with a float, closed once with the count.
+    // OPENWID is the worker's WID while the shift is open (NULL once
+    // closed): the unique index lets each worker have one open shift, also
+    // when two counters open one at once. FIRSTDTID / LASTDTID are
+    // GEN_DELTRANS_ID at opening and closing, which place each void before,
+    // during or after the shift.
+    if (!relationExists(db, "TILLSHIFTS")) {
+        execDirect(db, QStringLiteral(
+                           "CREATE TABLE TILLSHIFTS (SHIFTID INTEGER NOT NULL PRIMARY KEY, WID INTEGER NOT NULL, "
+                           "OPENWID INTEGER, OPENED TIMESTAMP NOT NULL, FROMDATE DATE NOT NULL, "
+                           "FIRSTDTID INTEGER DEFAULT 0 NOT NULL, OPENFLOAT %1 DEFAULT 0 NOT NULL, "
+                           "CLOSED TIMESTAMP, TODATE DATE, LASTDTID INTEGER, CASHTAKEN %1, CHANGEGIVEN %1, "
+                           "PAIDOUT %1, EXPECTED %1, COUNTED %1, OVERSHORT %1, COUNTS VARCHAR(500))")
+                           .arg(QLatin1String(kMoney)));
+        execDirect(db, QStringLiteral("CREATE UNIQUE INDEX UX_TILLSHIFTS_OPENWID ON TILLSHIFTS (OPENWID)"));
+        execDirect(db, QStringLiteral("CREATE INDEX IX_TILLSHIFTS_WID ON TILLSHIFTS (WID)"));
+    }
+    if (!systemObjectExists(db, "SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :n", "GEN_TILLSHIFTS_ID"))
+        execDirect(db, QStringLiteral("CREATE GENERATOR GEN_TILLSHIFTS_ID"));
+    if (!systemObjectExists(db, "SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = :n", "E_SHIFT_CLOSED"))
+        execDirect(db, QStringLiteral("CREATE EXCEPTION E_SHIFT_CLOSED 'A closed shift cannot be changed.'"));
+    if (!systemObjectExists(db, "SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :n", "TILLSHIFTS_BUD"))
+        execDirect(db, QStringLiteral("CREATE TRIGGER TILLSHIFTS_BUD FOR TILLSHIFTS ACTIVE BEFORE UPDATE OR DELETE "
+                                      "POSITION 0 AS BEGIN IF (OLD.CLOSED IS NOT NULL) THEN EXCEPTION E_SHIFT_CLOSED; "
+                                      "END"));
+    if (!columnExists(db, "DELTRANS", "CASHOUT"))
+        execDirect(db, QStringLiteral("ALTER TABLE DELTRANS ADD CASHOUT %1 DEFAULT 0").arg(QLatin1String(kMoney)));
+}
+
+void ensureNoticeTables(const Database& db)
+{
+    if (!relationExists(db, "NOTICEOPTIONS")) {
+        execDirect(db, QStringLiteral("CREATE TABLE NOTICEOPTIONS (ID SMALLINT NOT NULL PRIMARY KEY, "
+                                      "ENABLED SMALLINT DEFAULT 0 NOT NULL, DAYS INTEGER DEFAULT 1 NOT NULL, "
+                                      "STARTDAY DATE)"));
+        execDirect(db, QStringLiteral("INSERT INTO NOTICEOPTIONS (ID, ENABLED, DAYS) VALUES (1, 0, 1)"));
+    }
+    if (!relationExists(db, "NOTICEDAYS"))
+        execDirect(db, QStringLiteral("CREATE TABLE NOTICEDAYS (RUNDAY DATE NOT NULL PRIMARY KEY, CLAIMED TIMESTAMP)"));
+    if (!relationExists(db, "NOTICESENT"))
+        execDirect(db, QStringLiteral("CREATE TABLE NOTICESENT (RUNDAY DATE NOT NULL, SUBSID INTEGER NOT NULL, "
+                                      "MEMBERID VARCHAR(60), NAME VARCHAR(100), ADDRESS VARCHAR(100), "
+                                      "RESULT VARCHAR(300), SHOWN SMALLINT DEFAULT 1 NOT NULL, "
+                                      "PRIMARY KEY (RUNDAY, SUBSID))"));
+}
+
 void createSchema(const Database& db)
 {
     for (const QString& st : tableStatements() + generatorStatements())
         execDirect(db, st);
     for (const QString& st : triggerStatements())
         execDirect(db, st);
+    ensureTillTables(db);
+    ensureNoticeTables(db);
     ensureIndexes(db);
     insertSeedRows(db);
 }

@@ -43,5 +43,18 @@ struct IndexDef {
 const std::vector<IndexDef>& lookupIndexes();
 void ensureIndexes(const Database& db);
 
+// The till's shifts (TILLSHIFTS with its generator, keys, the exception and
+// trigger that keep a closed shift as it was closed) and the cash a void
+// paid back (DELTRANS.CASHOUT). Creates what is missing: a new store and an
+// older one at start-up alike.
+void ensureTillTables(const Database& db);
+
+// The overdue notices sent by themselves once a day: the one-row
+// NOTICEOPTIONS (on or off, the overdue days, the first day), NOTICEDAYS
+// (a row per day claimed by the counter that sends that day's notices) and
+// NOTICESENT (a row per day and member, with the address and the result).
+// Creates what is missing.
+void ensureNoticeTables(const Database& db);
+
 
 } // namespace db

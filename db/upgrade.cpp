@@ -227,6 +227,8 @@ UpgradeResult upgradeSchema(const Database& db)
     makeStagingPerConnection(db);
     if (!probe(db, QStringLiteral("select PICFILE from MEMBERPICS")))
         run(db, memberPicturesTableStatement());
+    ensureTillTables(db);
+    ensureNoticeTables(db);
     ensureIndexes(db);
     return UpgradeResult::Current;
 }

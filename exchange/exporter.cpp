@@ -1,5 +1,6 @@
 #include "exchange/exporter.h"
 
+#include "common/cardnumber.h"
 #include "db/error.h"
 #include "db/query.h"
 
@@ -76,8 +77,10 @@ int writeExport(const db::Database& db, const ExportPlan& plan, QIODevice& out, 
     QStringList fields;
     while (q.next()) {
         fields.clear();
-        for (int i = 0; i < columns.size(); ++i)
-            fields << displayText(q.value(i), columns.at(i)->kind, plan.dateFormat);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString text = displayText(q.value(i), columns.at(i)->kind, plan.dateFormat);
+            fields << (isCardNumber(*columns.at(i)) ? rk::maskedCardNumber(text) : text);
+        }
         const QByteArray line = (formatCsvRecord(fields, plan.format) + QStringLiteral("\r\n")).toUtf8();
         if (out.write(line) != line.size())
             throw std::runtime_error(out.errorString().toStdString());

@@ -1,5 +1,6 @@
 #include "exchange/importer.h"
 
+#include "common/cardnumber.h"
 #include "common/codes.h"
 #include "common/dates.h"
 #include "db/query.h"
@@ -169,6 +170,10 @@ db::BoundValue convert(const QString& piece, const ColumnSpec& column, int maxLe
                        int line, int fileField)
 {
     const QString trimmed = piece.trimmed();
+    if (isCardNumber(column)) { // only the last four digits are kept
+        const QString last = rk::cardLastFour(piece);
+        return last.isEmpty() ? db::BoundValue(std::monostate{}) : db::BoundValue(last);
+    }
     switch (column.kind) {
     case ColumnKind::Integer: {
         if (trimmed.isEmpty())

@@ -48,10 +48,11 @@ const TableSpec& tableSpec(DataType type)
                {"Address", K::Text}, {"Tel", K::Text}, {"SSN", K::Text}, {"Email", K::Text}, {"DOB", K::Date},
                {"JoinDate", K::Date}, {"AccBal", K::Money}, {"PicFile", K::Text}, {"Dat1", K::Text},
                {"Dat2", K::Text}, {"Dat3", K::Text}, {"Dat4", K::Text},
-               // The rest of the member's columns (not the password or the
-               // card number), so a file can carry the whole record.
+               // The rest of the member's columns (not the password; the card
+               // number only masked), so a file can carry the whole record.
                {"Expiry Date", K::Date}, {"Comment", K::Text}, {"CCExpiry", K::Date}, {"NextOfKin", K::Text},
-               {"ServiceType", K::SmallInt}, {"Status", K::SmallInt}, {"PreRentals", K::SmallInt}})};
+               {"ServiceType", K::SmallInt}, {"Status", K::SmallInt}, {"PreRentals", K::SmallInt},
+               {"Credit Card", K::Text}})};
     static const TableSpec items{
         DataType::RentalItems, QStringLiteral("Rental Items"), QStringLiteral("INVENTORY"), QStringLiteral("FILMID"),
         QStringLiteral("REF"), QStringLiteral("GEN_INVENTORY_ID"),
@@ -78,6 +79,11 @@ const TableSpec& tableSpec(DataType type)
         break;
     }
     return products;
+}
+
+bool isCardNumber(const ColumnSpec& column)
+{
+    return column.sqlName() == QLatin1String("\"CREDIT CARD\"");
 }
 
 QStringList dataTypeCaptions()

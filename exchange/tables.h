@@ -41,6 +41,10 @@ struct TableSpec {
 };
 
 const TableSpec& tableSpec(DataType type);
+
+// The members' "CREDIT CARD": exported masked, imported as its last four
+// digits (common/cardnumber.h), whatever its kind.
+bool isCardNumber(const ColumnSpec& column);
 // "Customers", "Rental Items", "Products", in the order the wizards show them.
 QStringList dataTypeCaptions();
 

@@ -176,6 +176,8 @@ private:
     void header(const Receipt& r, const QDateTime& printedAt)
     {
         const double centredLeft = (kRegionWidth - 2.5) / 2;
+        if (!r.copyMark.isEmpty())
+            text(centredLeft, 0.08, 2.5, r.copyMark, Align::Centre, m_bold);
         const QString lines[] = {r.storeName, r.add1, r.add2, r.add3, r.tel};
         const double tops[] = {0.27, 0.445, 0.62, 0.795, 0.97};
         for (int i = 0; i < 5; ++i)

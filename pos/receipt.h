@@ -34,7 +34,10 @@ struct Receipt {
     QString tendered, change, paidBy, paid, accBal, prepaid;
     QString salesId, footerText, agreement;
     QList<ReceiptLine> lines;
+    QString copyMark; // a reprint's kReceiptCopyMark above the store's name; empty on the original
 };
+
+inline const QString kReceiptCopyMark = QStringLiteral("*** COPY ***");
 
 // The payment button the worker chose in the payment step.
 enum class PaymentChoice { None, Cash, CreditCard, DebitCard, Other };

@@ -12,6 +12,8 @@ std::optional<RightCheck> rightFor(Command c)
     switch (c) {
     case Command::Options:
     case Command::Restore:
+    case Command::MaskCardNumbers:
+    case Command::ScheduledNotices:
         return RightCheck{Right::ProgOptions, QStringLiteral("You do not have rights to access options!")};
     case Command::Workers:
         return RightCheck{Right::ModUsers, QStringLiteral("You do not have rights to access workers!")};
@@ -37,6 +39,9 @@ std::optional<RightCheck> rightFor(Command c)
     case Command::DeleteProduct:
     case Command::AdjustStock:
         return RightCheck{Right::Products, editProducts};
+    case Command::StartShift:
+    case Command::CloseTill:
+        return RightCheck{Right::Rent, QStringLiteral("You do not have rights to the till!")};
     case Command::VoidTransaction:
         return RightCheck{Right::VoidTrans, QStringLiteral("You do not have rights to void transactions!")};
     default:

@@ -22,7 +22,7 @@ class Prompter;
 
 enum class Command {
     // File
-    Backup, Restore, Export, Import, LogOff, Workers, RentalCategories, Options,
+    Backup, Restore, Export, Import, LogOff, Workers, RentalCategories, Options, MaskCardNumbers,
     Offer1, Offer2, Offer3, Offer4, Offer5, Offer6, Close,
     // Customers
     NewCustomer, EditCustomer, DeleteCustomer,
@@ -32,11 +32,12 @@ enum class Command {
     NewProduct, EditProduct, DeleteProduct, AdjustStock, Sell,
     // E-mail
     OverdueMailSend, OverdueMailConfigure, AccountMailSend, AccountMailConfigure,
-    CustomMailSend, CustomMailConfigure, BirthdayMailSend, BirthdayMailConfigure,
+    CustomMailSend, CustomMailConfigure, BirthdayMailSend, BirthdayMailConfigure, ScheduledNotices,
     // Reservations
     NewReservation, ReservationList, PrintTodaysReservations,
     // Tools
     BarcodeSetup, PrintConsecutiveBarcodes, PrintItemBarcodes, OpenCashDrawer, ViewTransaction, VoidTransaction,
+    StartShift, CloseTill,
     // Help
     HelpContents, About,
 };

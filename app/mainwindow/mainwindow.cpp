@@ -8,6 +8,7 @@
 #include "app/startup/storelocation.h"
 #include "app/startup/paths.h"
 #include "backup/backupcommands.h"
+#include "mail/noticewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,6 +104,7 @@ void MainWindow::buildMenus()
     QMenu* setup = file->addMenu(tr("&Setup"));
     addCommand(setup, Command::Workers, tr("&Workers..."), QKeySequence(Qt::CTRL | Qt::Key_W));
     addCommand(setup, Command::RentalCategories, tr("&Rental Categories..."), QKeySequence(Qt::CTRL | Qt::Key_G));
+    addCommand(setup, Command::MaskCardNumbers, tr("&Mask Stored Card Numbers..."));
     addCommand(file, Command::Options, tr("&Options..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     QMenu* offers = file->addMenu(tr("S&pecial Offers.."));
     addCommand(offers, Command::Offer1, tr("&Get 1 free After x rentals..."));
@@ -166,6 +168,8 @@ void MainWindow::buildMenus()
         addCommand(sub, k.configure, tr("&Configure..."));
     }
     mail->addAction(tr("&New Release emails..."))->setVisible(false);
+    mail->addSeparator();
+    addCommand(mail, Command::ScheduledNotices, tr("Sc&heduled Notices..."));
 
     QMenu* reservations = bar->addMenu(tr("&Reservations"));
     addCommand(reservations, Command::NewReservation, tr("&New Reservation..."), QKeySequence(Qt::Key_F6));
@@ -181,6 +185,9 @@ void MainWindow::buildMenus()
     tools->addSeparator();
     addCommand(tools, Command::ViewTransaction, tr("&View Transaction..."));
     addCommand(tools, Command::VoidTransaction, tr("Void &Transaction..."));
+    tools->addSeparator();
+    addCommand(tools, Command::StartShift, tr("Start Till S&hift..."));
+    addCommand(tools, Command::CloseTill, tr("&Close Till..."));
 
     QMenu* help = bar->addMenu(tr("&Help"));
     addCommand(help, Command::HelpContents, tr("&Contents..."), QKeySequence(Qt::Key_F1));
@@ -431,6 +438,8 @@ bool MainWindow::startUp()
         return false;
     }
     m_started = true;
+    // The overdue notices of the days no counter has sent yet.
+    rk::mail::startCounterDay(m_session, *m_activePrompter, this, true);
     // The pole display goes to its idle text once someone works here.
     m_pole = std::make_unique<rk::pos::SerialPoleDisplay>(m_session, *m_activePrompter);
     m_pole->showIdle();
@@ -463,8 +472,11 @@ void MainWindow::logOff()
 {
     if (!m_activePrompter->confirmOkCancel(rk::kCaptionCapitalV, QStringLiteral("Logging off!"), rk::Icon::Information))
         return;
-    if (!runLogin())
+    if (!runLogin()) {
         close();
+        return;
+    }
+    rk::mail::startCounterDay(m_session, *m_activePrompter, this, false);
 }
 
 void MainWindow::terminate()

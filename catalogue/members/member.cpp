@@ -1,6 +1,7 @@
 #include "catalogue/members/member.h"
 
 #include "catalogue/members/memberlookup.h"
+#include "common/cardnumber.h"
 #include "common/password.h"
 #include "db/query.h"
 #include "db/rowchange.h"
@@ -99,6 +100,7 @@ void prepareForPost(Member& m)
         m.password = rk::hashPassword(m.newPassword);
     }
     m.newPassword.clear();
+    m.creditCard = rk::cardLastFour(m.creditCard); // never a full card number
 }
 
 // The editable columns as stored (an empty text is NULL), in the order of
@@ -240,6 +242,47 @@ MemberStore::Saved MemberStore::update(const Member& loaded, Member edited)
     }
     m_session.changed(rk::Table::Members);
     return Saved::Yes;
+}
+
+int MemberStore::countFullCardNumbers() const
+{
+    db::Query q(m_session.db,
+                QStringLiteral("SELECT \"CREDIT CARD\" FROM SUBSCRIBERS WHERE \"CREDIT CARD\" IS NOT NULL"));
+    q.exec();
+    int n = 0;
+    while (q.next())
+        n += rk::holdsFullCardNumber(q.text(0)) ? 1 : 0;
+    return n;
+}
+
+int MemberStore::maskStoredCardNumbers()
+{
+    int masked = 0;
+    {
+        db::Transaction tx(m_session.db);
+        QList<std::pair<int, QString>> full;
+        db::Query q(m_session.db, QStringLiteral("SELECT SUBSID, \"CREDIT CARD\" FROM SUBSCRIBERS "
+                                                 "WHERE \"CREDIT CARD\" IS NOT NULL"));
+        q.exec();
+        while (q.next()) {
+            const QString card = q.text(1);
+            if (rk::holdsFullCardNumber(card))
+                full.append({q.toInt(QStringLiteral("SUBSID")), card});
+        }
+        // Only a number still as read is replaced: one changed meanwhile at
+        // another counter was saved as its last four digits already.
+        db::Query u(m_session.db, QStringLiteral("UPDATE SUBSCRIBERS SET \"CREDIT CARD\" = :last "
+                                                 "WHERE SUBSID = :s AND \"CREDIT CARD\" = :old"));
+        for (const auto& [subsid, card] : full) {
+            bindText(u, "last", rk::cardLastFour(card));
+            u.bind(QStringLiteral("s"), subsid).bind(QStringLiteral("old"), card).exec();
+            masked += u.rowsAffected() > 0 ? 1 : 0;
+        }
+        tx.commit();
+    }
+    if (masked > 0)
+        m_session.changed(rk::Table::Members);
+    return masked;
 }
 
 QString MemberStore::postRemoval(int subsid)

@@ -34,7 +34,7 @@ struct Member {
     money::Currency accBal;
     QString email;
     QString comment;
-    QString creditCard;  // "CREDIT CARD"
+    QString creditCard;  // "CREDIT CARD": stored as its last four digits (an older store: maybe in full)
     QDate ccExpiry;
     QDate dob;
     QDate joinDate;
@@ -84,6 +84,13 @@ public:
     QString postRemoval(int subsid);
     // The same in a transaction of its own; notifies Members and Points.
     QString saveRemoval(int subsid);
+
+    // How many members' "CREDIT CARD" still holds more than the last four
+    // digits (an older store's full numbers).
+    int countFullCardNumbers() const;
+    // Replaces every full card number by its last four digits, in one
+    // transaction; notifies Members. The number of rows changed.
+    int maskStoredCardNumbers();
 
     // True when one of the member's rental lines is not returned.
     bool hasItemsOut(int subsid) const;

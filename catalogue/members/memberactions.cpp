@@ -2,6 +2,8 @@
 
 #include "db/error.h"
 
+#include <QDebug>
+
 namespace rk::catalogue {
 
 int newCustomers(rk::Session& session, MemberPrompter& prompter)
@@ -96,6 +98,28 @@ bool deleteCustomer(rk::Session& session, MemberPrompter& prompter)
         db::report(prompter, e);
     }
     return false;
+}
+
+int maskCardNumbers(rk::Session& session, rk::Prompter& prompter)
+{
+    MemberStore store(session);
+    try {
+        const int full = store.countFullCardNumbers();
+        if (full == 0) {
+            prompter.message(rk::kCaptionSmallV, kNoFullCardNumbers, rk::Icon::Information);
+            return 0;
+        }
+        if (!prompter.confirmYesNo(rk::kCaptionCapitalV, maskCardNumbersQuestion(full), rk::Icon::Question))
+            return 0;
+        const int masked = store.maskStoredCardNumbers();
+        qInfo().noquote() << "Card numbers: worker" << session.login.id << "masked" << masked
+                          << "stored card numbers to their last four digits";
+        prompter.message(rk::kCaptionSmallV, cardNumbersMaskedMessage(masked), rk::Icon::Information);
+        return masked;
+    } catch (const db::Error& e) {
+        db::report(prompter, e);
+    }
+    return 0;
 }
 
 } // namespace rk::catalogue

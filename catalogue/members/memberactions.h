@@ -34,5 +34,21 @@ bool editCustomer(rk::Session& session, MemberPrompter& prompter, int subsid = -
 // POINTS row. Returns true when deleted.
 bool deleteCustomer(rk::Session& session, MemberPrompter& prompter);
 
+// The owner's command: says how many members still have a full card number
+// stored, asks, and replaces each by its last four digits in one
+// transaction; the change is logged. Returns the number masked.
+int maskCardNumbers(rk::Session& session, rk::Prompter& prompter);
+
+inline const QString kNoFullCardNumbers = QStringLiteral("No full card numbers are stored.");
+inline QString maskCardNumbersQuestion(int count)
+{
+    return QStringLiteral("%1 customer(s) have a full credit card number stored. Keep only the last four digits "
+                          "of each? This cannot be undone.")
+        .arg(count);
+}
+inline QString cardNumbersMaskedMessage(int count)
+{
+    return QStringLiteral("%1 credit card number(s) now keep only their last four digits.").arg(count);
+}
 
 } // namespace rk::catalogue

@@ -79,6 +79,8 @@ void registerMemberCommands(rk::CommandRegistry& registry)
         WidgetMemberPrompter prompter(ctx.session, ctx.parent, ctx.prompter);
         deleteCustomer(ctx.session, prompter);
     });
+    registry.add(rk::Command::MaskCardNumbers,
+                 [](rk::CommandContext& ctx) { maskCardNumbers(ctx.session, ctx.prompter); });
 }
 
 } // namespace rk::catalogue

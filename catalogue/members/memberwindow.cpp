@@ -1,6 +1,7 @@
 #include "catalogue/members/memberwindow.h"
 #include "catalogue/members/memberpicture.h"
 #include "catalogue/members/memberstanding.h"
+#include "common/cardnumber.h"
 
 #include "db/error.h"
 #include "money/format.h"
@@ -101,7 +102,9 @@ MemberWindow::MemberWindow(rk::Session& session, rk::Prompter& prompter, const M
     m_password->setEchoMode(QLineEdit::Password);
     m_noPassword = new QCheckBox(QStringLiteral("No password"), this);
     connect(m_noPassword, &QCheckBox::toggled, m_password, [this](bool on) { m_password->setEnabled(!on); });
-    m_creditCard = line(member.creditCard, 50);
+    // The card number is shown masked; a number typed over it is stored as
+    // its last four digits.
+    m_creditCard = line(rk::maskedCardNumber(member.creditCard), 50);
     m_ccExpiry = date(member.ccExpiry);
     m_expiry = date(member.expiryDate);
     m_dob = date(member.dob);
@@ -307,7 +310,8 @@ void MemberWindow::okClicked()
     m.tel = m_tel->text();
     m.newPassword = m_password->text();
     m.clearPassword = m_noPassword->isChecked();
-    m.creditCard = m_creditCard->text();
+    if (m_creditCard->text() != rk::maskedCardNumber(m_member.creditCard))
+        m.creditCard = m_creditCard->text();
     for (std::size_t i = 0; i < m_dat.size(); ++i)
         m.dat[i] = m_dat[i]->text();
 

@@ -48,6 +48,7 @@ public:
     QLineEdit* idEdit() const { return m_id; }
     QLineEdit* firstNameEdit() const { return m_firstName; }
     QLineEdit* passwordEdit() const { return m_password; }
+    QLineEdit* creditCardEdit() const { return m_creditCard; }
     QCheckBox* noPasswordBox() const { return m_noPassword; }
     QLineEdit* dateEdit(const QString& which) const; // "join", "ccexpiry", "expiry", "dob"
     QLabel* pictureLabel() const { return m_picture; }

@@ -176,7 +176,7 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
             db::lockRow(db, QStringLiteral("SUBSCRIBERS"), QStringLiteral("SUBSID"), who.toInt(QStringLiteral("SUBSID")));
     }
     db::Query head(db, QStringLiteral("SELECT TRANSID, WID, TDATE, SUBSID, SUBTOTAL, TAX1, TAX2, TOTAL, POINTS, "
-                                      "CREDIT, DEBIT, PREPAIDUSED FROM TRANS WHERE TRANSID = :t WITH LOCK"));
+                                      "CREDIT, DEBIT, PREPAIDUSED, CASH, TENDERED, CHANGE FROM TRANS WHERE TRANSID = :t WITH LOCK"));
     head.bind(QStringLiteral("t"), transId).exec();
     if (!head.next()) {
         r.refusal = QStringLiteral("Transaction %1 no longer exists: it has been voided at another counter.")
@@ -190,8 +190,12 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
     const Currency movement = head.money(QStringLiteral("CREDIT")) + head.money(QStringLiteral("DEBIT"));
 
     db::Query audit(db, QStringLiteral("INSERT INTO DELTRANS (DDATE, DWID, TRANSID, WID, TDATE, SUBSID, SUBTOTAL, "
-                                       "TAX1, TAX2, TOTAL) VALUES (:ddate, :dwid, :t, :wid, :tdate, :subs, :sub, "
-                                       ":tax1, :tax2, :total) RETURNING DTID"));
+                                       "TAX1, TAX2, TOTAL, CASHOUT) VALUES (:ddate, :dwid, :t, :wid, :tdate, :subs, "
+                                       ":sub, :tax1, :tax2, :total, :cashout) RETURNING DTID"));
+    // The cash the transaction put in the drawer goes back out (the till).
+    const Currency cashIn = head.money(QStringLiteral("CASH")) != Currency()
+                                ? head.money(QStringLiteral("TENDERED")) - head.money(QStringLiteral("CHANGE"))
+                                : Currency();
     audit.bind(QStringLiteral("ddate"), today)
         .bind(QStringLiteral("dwid"), workerId)
         .bind(QStringLiteral("t"), transId)
@@ -201,7 +205,8 @@ VoidResult postVoid(const db::Database& db, qint64 transId, const VoidAnswers& a
         .bind(QStringLiteral("sub"), head.money(QStringLiteral("SUBTOTAL")))
         .bind(QStringLiteral("tax1"), head.money(QStringLiteral("TAX1")))
         .bind(QStringLiteral("tax2"), head.money(QStringLiteral("TAX2")))
-        .bind(QStringLiteral("total"), head.money(QStringLiteral("TOTAL")));
+        .bind(QStringLiteral("total"), head.money(QStringLiteral("TOTAL")))
+        .bind(QStringLiteral("cashout"), cashIn);
     head.close();
     audit.exec();
     audit.next();

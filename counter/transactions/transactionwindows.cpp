@@ -1,5 +1,7 @@
 #include "counter/transactions/transactionwindows.h"
 
+#include "counter/transactions/reprint.h"
+
 #include "money/format.h"
 
 #include <QAbstractItemView>
@@ -122,12 +124,25 @@ TransactionWindow::TransactionWindow(const TransactionView& view, QWidget* paren
     QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    m_reprint = buttons->addButton(QStringLiteral("&Reprint receipt"), QDialogButtonBox::ActionRole);
+    m_reprint->setAutoDefault(false);
+    m_reprint->hide();
+    connect(m_reprint, &QPushButton::clicked, this, [this] {
+        if (m_reprintAction)
+            m_reprintAction();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_lines, 1);
     layout->addWidget(buttons);
     m_lines->setFocus();
+}
+
+void TransactionWindow::setReprint(std::function<void()> reprint)
+{
+    m_reprintAction = std::move(reprint);
+    m_reprint->setVisible(bool(m_reprintAction));
 }
 
 namespace {
@@ -143,6 +158,13 @@ void viewCommand(CommandContext& ctx)
         return;
     }
     TransactionWindow window(*view, ctx.parent);
+    Session& session = ctx.session;
+    Prompter& prompter = ctx.prompter;
+    const qint64 transId = *key;
+    window.setReprint([&session, &prompter, transId] {
+        pos::TillReceiptPrinter printer(session.settings, *session.clock, prompter);
+        reprintReceipt(session, transId, printer, prompter);
+    });
     window.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/widgetprompter.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -51,9 +52,14 @@ public:
     TransactionWindow(const TransactionView& view, QWidget* parent = nullptr);
     QTreeWidget* lineList() const { return m_lines; }
     QLabel* customerLabel() const { return m_customer; }
+    QPushButton* reprintButton() const { return m_reprint; }
+    // "&Reprint receipt" runs `reprint`; without one the button is hidden.
+    void setReprint(std::function<void()> reprint);
 
 private:
     QTreeWidget* m_lines = nullptr;
+    QPushButton* m_reprint = nullptr;
+    std::function<void()> m_reprintAction;
     QLabel* m_customer = nullptr;
 };
 

@@ -126,6 +126,26 @@ TEST(Upgrade, OlderStoreIsBroughtUpToDateKeepingEveryRow)
     EXPECT_EQ(scalar("SELECT DDID FROM DELDETAIL").toInt(), 1);
     EXPECT_EQ(scalar("SELECT PREPID FROM PREPAID").toInt(), 1);
 
+    // The till's shifts: one open shift per worker; a closed one stays as it
+    // was closed. A void records the cash it paid back.
+    db::execDirect(db, QStringLiteral("INSERT INTO TILLSHIFTS (SHIFTID, WID, OPENWID, OPENED, FROMDATE, OPENFLOAT) "
+                                      "VALUES (GEN_ID(GEN_TILLSHIFTS_ID, 1), 1, 1, '2026-01-05 09:00', '2026-01-05', 50)"));
+    EXPECT_THROW(db::execDirect(db, QStringLiteral("INSERT INTO TILLSHIFTS (SHIFTID, WID, OPENWID, OPENED, FROMDATE) "
+                                                   "VALUES (2, 1, 1, '2026-01-05 10:00', '2026-01-05')")),
+                 db::Error);
+    db::execDirect(db, QStringLiteral("UPDATE TILLSHIFTS SET OPENWID = NULL, CLOSED = '2026-01-05 17:00' WHERE SHIFTID = 1"));
+    EXPECT_THROW(db::execDirect(db, QStringLiteral("UPDATE TILLSHIFTS SET COUNTED = 1 WHERE SHIFTID = 1")), db::Error);
+    EXPECT_THROW(db::execDirect(db, QStringLiteral("DELETE FROM TILLSHIFTS")), db::Error);
+    EXPECT_EQ(db::moneyFromVariant(scalar("SELECT OPENFLOAT FROM TILLSHIFTS")), money::Currency::fromUnits(500000));
+    EXPECT_EQ(db::moneyFromVariant(scalar("SELECT CASHOUT FROM DELTRANS")), money::Currency());
+
+    // Scheduled notices: off until switched on; one row per day and member.
+    EXPECT_EQ(scalar("SELECT ENABLED FROM NOTICEOPTIONS WHERE ID = 1").toInt(), 0);
+    db::execDirect(db, QStringLiteral("INSERT INTO NOTICEDAYS (RUNDAY) VALUES ('2026-01-05')"));
+    db::execDirect(db, QStringLiteral("INSERT INTO NOTICESENT (RUNDAY, SUBSID) VALUES ('2026-01-05', 1)"));
+    EXPECT_THROW(db::execDirect(db, QStringLiteral("INSERT INTO NOTICESENT (RUNDAY, SUBSID) VALUES ('2026-01-05', 1)")),
+                 db::Error);
+
     // Return times at 23:00 on every weekday.
     for (const char* c : {"RETMON", "RETTUE", "RETWED", "RETTHUR", "RETFRI", "RETSAT", "RETSUN"})
         EXPECT_EQ(scalar(qPrintable(QStringLiteral("SELECT %1 FROM CLOSDAYS").arg(QLatin1String(c)))).toTime(), QTime(23, 0)) << c;

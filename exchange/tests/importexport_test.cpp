@@ -299,6 +299,26 @@ TEST(Export, WritesQuotedValuesInTheChosenOrderWithoutHeader)
     EXPECT_EQ(blank.separator, QLatin1Char(','));
 }
 
+// An older store's full card numbers leave only masked; a file's numbers
+// come in as their last four digits.
+TEST(Export, CardNumbersLeaveMaskedAndComeInAsTheirLastFourDigits)
+{
+    TestStore store;
+    store.exec("SET GENERATOR GEN_SUBSCRIBERS_ID TO 2");
+    store.exec("INSERT INTO SUBSCRIBERS (SUBSID, ID, \"CREDIT CARD\") VALUES (1, 'M1', '4111 1111 1111 1234')");
+    store.exec("INSERT INTO SUBSCRIBERS (SUBSID, ID, \"CREDIT CARD\") VALUES (2, 'M2', NULL)");
+    EXPECT_EQ(exportBytes(store, DataType::Customers, {"ID", "Credit Card"}),
+              QByteArray("\"M1\",\"**** 1234\"\r\n\"M2\",\"\"\r\n"));
+
+    ImportPlan plan;
+    plan.mapping = {"ID", "Credit Card"};
+    plan.generateIds = false;
+    const ImportResult r = importText(store, "N3,5500-0000-0000-0004\r\nN4,\r\n", plan);
+    ASSERT_EQ(r.status, ImportResult::Imported) << r.reason.toStdString();
+    EXPECT_EQ(store.scalar("SELECT \"CREDIT CARD\" FROM SUBSCRIBERS WHERE ID = 'N3'").toString(), "0004");
+    EXPECT_TRUE(store.scalar("SELECT \"CREDIT CARD\" FROM SUBSCRIBERS WHERE ID = 'N4'").isNull());
+}
+
 TEST(Export, FileIsReplacedOnlyWhenWrittenWhole)
 {
     TestStore store;

@@ -20,6 +20,8 @@ struct Gate {
 const Gate kGates[] = {
     {Command::Options, Right::ProgOptions, "You do not have rights to access options!"},
     {Command::Restore, Right::ProgOptions, "You do not have rights to access options!"},
+    {Command::MaskCardNumbers, Right::ProgOptions, "You do not have rights to access options!"},
+    {Command::ScheduledNotices, Right::ProgOptions, "You do not have rights to access options!"},
     {Command::Workers, Right::ModUsers, "You do not have rights to access workers!"},
     {Command::RentalCategories, Right::ModUsers, "You do not have rights to access rental categories!"},
     {Command::Rent, Right::Rent, "You do not have rights to rental screen!"},
@@ -37,6 +39,8 @@ const Gate kGates[] = {
     {Command::EditProduct, Right::Products, "You do not have rights to edit products!"},
     {Command::DeleteProduct, Right::Products, "You do not have rights to edit products!"},
     {Command::AdjustStock, Right::Products, "You do not have rights to edit products!"},
+    {Command::StartShift, Right::Rent, "You do not have rights to the till!"},
+    {Command::CloseTill, Right::Rent, "You do not have rights to the till!"},
     {Command::VoidTransaction, Right::VoidTrans, "You do not have rights to void transactions!"},
 };
 

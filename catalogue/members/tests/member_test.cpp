@@ -135,7 +135,7 @@ TEST_F(MemberTest, InsertTakesNextKeyWithPointsRowAndReadsBackEveryField)
     EXPECT_EQ(r.ssn, m.ssn);
     EXPECT_EQ(r.email, m.email);
     EXPECT_EQ(r.comment, m.comment);
-    EXPECT_EQ(r.creditCard, m.creditCard);
+    EXPECT_EQ(r.creditCard, QStringLiteral("1111")); // the card's last four digits only
     EXPECT_EQ(r.ccExpiry, m.ccExpiry);
     EXPECT_EQ(r.expiryDate, m.expiryDate);
     EXPECT_EQ(r.dob, m.dob);
@@ -530,4 +530,80 @@ TEST_F(MemberTest, DeleteRechecksUnderTheMembersLock)
     EXPECT_TRUE(members.saveRemoval(4).isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE SUBSID = 4")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM POINTS WHERE SUBSID = 4")), 0);
+}
+
+// A card number typed in the member window is stored as its last four
+// digits; a full number an older store holds is masked by any save of the
+// member, and for good by the owner's command.
+TEST_F(MemberTest, CardNumbersKeepOnlyTheirLastFourDigits)
+{
+    struct Case {
+        const char* typed;
+        QVariant stored;
+    } cases[] = {
+        {"4111 1111 1111 1234", QStringLiteral("1234")},
+        {"5500-0000-0000-0004", QStringLiteral("0004")},
+        {"987", QStringLiteral("987")},
+        {"", QVariant()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Member m = members.newMember();
+        m.id = QStringLiteral("CARD%1").arg(++n);
+        m.creditCard = QString::fromUtf8(c.typed);
+        const int subsid = *members.insert(m);
+        const QVariant stored =
+            store.scalar(QStringLiteral("SELECT \"CREDIT CARD\" FROM SUBSCRIBERS WHERE SUBSID = %1").arg(subsid));
+        EXPECT_EQ(stored.isNull(), c.stored.isNull());
+        EXPECT_EQ(stored.toString(), c.stored.toString());
+
+        // Typed again over the stored one at an edit.
+        const Member loaded = *members.find(subsid);
+        Member edited = loaded;
+        edited.creditCard = QStringLiteral("3782 822463 10005");
+        ASSERT_EQ(members.update(loaded, edited), MemberStore::Saved::Yes);
+        EXPECT_EQ(members.find(subsid)->creditCard, QStringLiteral("0005"));
+    }
+}
+
+TEST_F(MemberTest, OwnersCommandMasksAnOlderStoresFullNumbersAfterAskingAndLogsIt)
+{
+    for (int i = 1; i <= 3; ++i)
+        addMember(store, i, QStringLiteral("OLD%1").arg(i));
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET \"CREDIT CARD\" = '4111-1111-1111-1111' WHERE SUBSID = 1"));
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET \"CREDIT CARD\" = '5500 0000 0000 0004' WHERE SUBSID = 2"));
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET \"CREDIT CARD\" = '0042' WHERE SUBSID = 3"));
+    const QString fullCount = QStringLiteral("SELECT COUNT(*) FROM SUBSCRIBERS WHERE CHAR_LENGTH(\"CREDIT CARD\") > 4");
+
+    // "No" changes nothing.
+    prompter.answer(Answer::No);
+    EXPECT_EQ(rk::catalogue::maskCardNumbers(store.session(), prompter), 0);
+    EXPECT_EQ(prompter.texts(), QStringList({"2 customer(s) have a full credit card number stored. Keep only the last "
+                                             "four digits of each? This cannot be undone."}));
+    EXPECT_EQ(prompter.last().icon, rk::Icon::Question);
+    EXPECT_EQ(count(fullCount), 2);
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    prompter.clear();
+    prompter.answer(Answer::Yes);
+    const int masked = rk::catalogue::maskCardNumbers(store.session(), prompter);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(masked, 2);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("2 credit card number(s) now keep only their last four digits."));
+    EXPECT_EQ(count(fullCount), 0);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT LIST(\"CREDIT CARD\", ',') FROM (SELECT \"CREDIT CARD\" FROM "
+                                          "SUBSCRIBERS ORDER BY SUBSID)"))
+                  .toString(),
+              QStringLiteral("1111,0004,0042"));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("masked 2 stored card numbers"))) << logged.first().toStdString();
+
+    // Nothing left to mask: said so, nothing asked.
+    prompter.clear();
+    EXPECT_EQ(rk::catalogue::maskCardNumbers(store.session(), prompter), 0);
+    EXPECT_EQ(prompter.texts(), QStringList({"No full card numbers are stored."}));
 }

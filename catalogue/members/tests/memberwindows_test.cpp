@@ -76,6 +76,30 @@ TEST(MemberWindow, ShowsStandingAndPictureFromThePictureFolderAndKeepsUnbuiltBut
     EXPECT_EQ(window.member().password, QStringLiteral("stored-hash"));
 }
 
+// The card number is shown masked, an older store's full number too; left
+// as shown it stays what was stored, typed over it is taken.
+TEST(MemberWindow, ShowsTheCardNumberMasked)
+{
+    TestStore store;
+    ScriptedPrompter prompter;
+    addMember(store, 7, QStringLiteral("C7"));
+    store.exec(QStringLiteral("UPDATE SUBSCRIBERS SET \"CREDIT CARD\" = '4111 1111 1111 1234' WHERE SUBSID = 7"));
+    const Member m = *MemberStore(store.session()).find(7);
+    {
+        MemberWindow window(store.session(), prompter, m, MemberMode::Existing);
+        EXPECT_EQ(window.creditCardEdit()->text(), QStringLiteral("**** 1234"));
+        window.okButton()->click();
+        EXPECT_EQ(window.member().creditCard, m.creditCard);
+    }
+    MemberWindow window(store.session(), prompter, m, MemberMode::Existing);
+    window.creditCardEdit()->setText(QStringLiteral("5500 0000 0000 0004"));
+    window.okButton()->click();
+    ASSERT_EQ(window.result(), QDialog::Accepted);
+    ASSERT_EQ(MemberStore(store.session()).update(m, window.member()), MemberStore::Saved::Yes);
+    EXPECT_EQ(store.scalar(QStringLiteral("SELECT \"CREDIT CARD\" FROM SUBSCRIBERS WHERE SUBSID = 7")).toString(),
+              QStringLiteral("0004"));
+}
+
 TEST(MemberWindow, OkStaysOpenOnDuplicateOrBadDateAndWritesTheTrimmedIdBack)
 {
     TestStore store;

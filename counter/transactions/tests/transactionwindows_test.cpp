@@ -54,4 +54,13 @@ TEST(TransactionWindows, DetailWindowShowsTheSaleCustomerAndLines)
     EXPECT_EQ(w.customerLabel()->text(), kSaleCustomer);
     ASSERT_EQ(w.lineList()->topLevelItemCount(), 1);
     EXPECT_EQ(w.lineList()->topLevelItem(0)->text(2), QStringLiteral("1,234.50"));
+
+    // "&Reprint receipt" shows once the command gives it something to run.
+    EXPECT_TRUE(w.reprintButton()->isHidden());
+    int reprints = 0;
+    w.setReprint([&] { ++reprints; });
+    EXPECT_FALSE(w.reprintButton()->isHidden());
+    EXPECT_EQ(w.reprintButton()->text(), QStringLiteral("&Reprint receipt"));
+    w.reprintButton()->click();
+    EXPECT_EQ(reprints, 1);
 }
