@@ -109,7 +109,7 @@ protected:
         const Currency owed = -money(QStringLiteral("SELECT ACCBAL FROM SUBSCRIBERS WHERE SUBSID = 7"));
         ASSERT_GT(owed, Currency());
         const accounts::Change paid = accounts::saveNewItem(
-            session(), 7, accounts::NewItem{code::AccountEntry::Credit, owed, QStringLiteral("paid"), false});
+            session(), 7, accounts::NewItem{code::AccountEntry::Credit, owed, QStringLiteral("paid"), false, std::nullopt});
         EXPECT_EQ(paid.refusal, QString());
         EXPECT_EQ(clerk.messages, QStringList());
     }
