@@ -321,8 +321,18 @@ bool isKeyTrigger(const QString& source)
     return m.hasMatch() && m.captured(1).compare(m.captured(2), Qt::CaseInsensitive) == 0;
 }
 
+// The guard that keeps a closed till shift from being changed: it raises
+// the store's own exception and touches nothing.
+bool isClosedShiftGuard(const QString& relation, qint64 type, const QString& source)
+{
+    const QString normal = source.simplified().toUpper();
+    return relation.trimmed() == QLatin1String("TILLSHIFTS") && type < 8192 &&
+           normal == QLatin1String("AS BEGIN IF (OLD.CLOSED IS NOT NULL) THEN EXCEPTION E_SHIFT_CLOSED; END");
+}
+
 // What in the database could act beyond it, named ("the trigger X"); empty
-// when nothing does. A store of this program has key triggers only.
+// when nothing does. A store of this program has key triggers and the
+// closed-shift guard only.
 QString reachingOutside(const db::Database& c)
 {
     struct Probe {
@@ -355,6 +365,8 @@ QString reachingOutside(const db::Database& c)
     q.exec();
     while (q.next()) {
         const bool onTable = !q.value(3).isNull() && !q.text(3).trimmed().isEmpty();
+        if (onTable && isClosedShiftGuard(q.text(3), q.value(1).toLongLong(), q.text(2)))
+            continue;
         if (!onTable || q.value(1).toLongLong() != 1 || !isKeyTrigger(q.text(2)))
             return QStringLiteral("the trigger %1").arg(q.text(0));
     }

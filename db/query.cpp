@@ -302,6 +302,10 @@ void Query::finishTransaction(bool commit)
 void Query::close()
 {
     m_impl->pendingRow = false;
+    // A cursor left open when its connection was closed: the client of a
+    // server store aborts the process on any call into it, so it is let go.
+    if (m_impl->cursor && m_state && !m_state->isOpen())
+        m_impl->cursor = nullptr;
     closeQuietly(m_impl->cursor);
     m_impl->cursorTx = nullptr;
     finishTransaction(true);

@@ -85,7 +85,7 @@ TEST_F(WindowFixture, StartsOnAnEmptyDataDirectoryAndWritesSettingsOnClose)
     }
     QSettings ini(settingsFile, QSettings::IniFormat);
     // "[general]" is QSettings' top level.
-    EXPECT_EQ(ini.childKeys().size(), 10) << ini.fileName().toStdString();
+    EXPECT_EQ(ini.childKeys().size(), 11) << ini.fileName().toStdString();
     EXPECT_EQ(ini.value(QStringLiteral("MaxDays")).toInt(), 7);
 }
 

@@ -30,8 +30,10 @@ wait_window() {
 # Waits until that window has the keyboard (there is no window manager).
 wait_focus() {
   local w
-  w=$(xdotool search --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | tail -1)
   for _ in $(seq 1 150); do
+    # Looked up each time: the main window may carry the same title for a
+    # moment before the dialog shows.
+    w=$(xdotool search --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | tail -1)
     [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
     sleep 0.05
   done

@@ -50,7 +50,9 @@ key Return                                            # Next: preview and mappin
 key Tab; typ "F"; key Tab; typ "L"; key Tab; typ "E"  # field 1 stays unmapped (IDs are generated)
 shot 08-import-mapping
 key Return                                            # Finish
-wait_active "Reel Keeper"; shot 09-after-import
+wait_active "Quorvane"; shot 09-import-summary        # what was added, updated, refused
+key Return
+wait_active "Reel Keeper"; shot 10-after-import
 stop_app
 
 [ -f "$out" ] || fail "no export file"
