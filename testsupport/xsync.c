@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         xcb_screen_next(&it);
     xcb_window_t root = it.data->root;
     /* The answer is sent to the root window, to those who watch its structure
-     * (Qt) or its substructure (the specification). */
+     * (Qt) or its substructure (the window-manager protocol). */
     uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
